@@ -37,7 +37,7 @@ const failedSuites = [];
 for (const name of wanted) {
 	const suite = suites[name];
 	if (!suite) throw new Error(`unknown suite ${name}`);
-	if (name === 'e2e' && !readdirSync(join(root, 'e2e')).some((f) => /\.test\.[mc]?[jt]s$/.test(f))) {
+	if (name === 'e2e' && !(existsSync(join(root, 'e2e')) ? readdirSync(join(root, 'e2e')) : []).some((f) => /\.test\.[mc]?[jt]s$/.test(f))) {
 		console.log(`\n${suite.title}: no tests yet`);
 		continue;
 	}
