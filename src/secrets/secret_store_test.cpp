@@ -166,6 +166,22 @@ TEST_F(SecretStoreTest, UnreadableSecretFileFailsWithTheFileSystemsMessage) {
   EXPECT_EQ(item_count(), 0);
 }
 
+TEST_F(SecretStoreTest, WithoutADataDirectoryNoRelativeFileIsRead) {
+  // A file named like the key in the working directory must not be taken for the secret file.
+  fs::create_directories(dir_);
+  write_file("stray");
+  const auto cwd = fs::current_path();
+  fs::current_path(dir_);
+  secrets::SecretStore store(keyring_, fs::path());
+  const auto value = store.get(kClientTokenKey);
+  const auto removed = store.remove(kClientTokenKey);
+  fs::current_path(cwd);
+  ASSERT_TRUE(value.ok()) << value.error().message;
+  EXPECT_FALSE(value->has_value());
+  EXPECT_TRUE(removed.ok());
+  EXPECT_TRUE(fs::exists(dir_ / kClientTokenKey));
+}
+
 TEST_F(SecretStoreTest, DeleteRemovesItemAndFileAndToleratesNeither) {
   secrets::SecretStore store(keyring_, dir_);
   EXPECT_TRUE(store.remove(kClientTokenKey).ok());  // never stored
