@@ -58,8 +58,9 @@ HeaderList response_headers(CURL* easy) {
     std::string_view value = h->value;
     // Names must be plain text too, or the JSON answer could not carry them.
     if (!is_visible_ascii_or_tab(value) || !is_http_token(name)) continue;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+      return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
     headers.emplace_back(std::move(name), std::string(value));
   }
   return headers;
@@ -86,7 +87,8 @@ ledgora::Result<FapiResponse> clerk_fetch(const FapiRequest& request, const Rela
   if (prepared->method == "HEAD") curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers->get());
   if (prepared->body) {
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(prepared->body->size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(prepared->body->size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, prepared->body->data());
   }
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, append_body);

@@ -40,9 +40,10 @@ class SecretStoreTest : public testing::Test {
   }
   // Items of this test's service, whatever their account.
   int item_count() {
-    const SecretSchema any = {"org.freedesktop.Secret.Generic", SECRET_SCHEMA_DONT_MATCH_NAME,
-                              {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                               {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+    const SecretSchema any = {
+        "org.freedesktop.Secret.Generic",
+        SECRET_SCHEMA_DONT_MATCH_NAME,
+        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
     GError* error = nullptr;
     GList* found = secret_password_search_sync(&any, SECRET_SEARCH_ALL, nullptr, &error, "service",
                                                service_.c_str(), nullptr);
@@ -53,8 +54,8 @@ class SecretStoreTest : public testing::Test {
     return count;
   }
 
-  std::string service_ = secrets::testing::test_service(
-      testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::string service_ =
+      secrets::testing::test_service(testing::UnitTest::GetInstance()->current_test_info()->name());
   secrets::SecretServiceStore keyring_{service_};
   fs::path root_, dir_;
 };
@@ -203,8 +204,8 @@ TEST_F(SecretStoreTest, OtherKeysAreRefusedWithoutTouchingAnything) {
 
   for (const std::string& key : std::vector<std::string>{
            "Clerk-Client-Token", "CLERK-CLIENT-TOKEN", "clerk-client-token ", " clerk-client-token",
-        "clerk-client-token/", "../secrets/clerk-client-token", "secrets/clerk-client-token",
-        std::string("clerk-client-token\0x", 20), "", "api-key"}) {
+           "clerk-client-token/", "../secrets/clerk-client-token", "secrets/clerk-client-token",
+           std::string("clerk-client-token\0x", 20), "", "api-key"}) {
     const std::string expected = "secret `" + key + "` is not accessible from the UI";
     const auto got = store.get(key);
     ASSERT_FALSE(got.ok()) << key;

@@ -1,12 +1,11 @@
 // libFuzzer target: argument validation of the native commands, from the
 // bridge's JSON to the point where a command would touch the network or the
 // credential store. The first byte picks the command, the rest is its JSON.
-#include <nlohmann/json.hpp>
-
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "clerk_fapi/fapi_host.h"
@@ -46,7 +45,8 @@ void check_clerk_fetch(const nlohmann::json& args) {
   const auto scheme = prepared.value().url.part(CURLUPART_SCHEME);
   const auto host = prepared.value().url.part(CURLUPART_HOST);
   if (!scheme || scheme.value() != "https") std::abort();
-  if (!host || !clerk_fapi::is_fapi_host(host.value(), kConfig.production_host, kConfig.dev_suffix)) std::abort();
+  if (!host || !clerk_fapi::is_fapi_host(host.value(), kConfig.production_host, kConfig.dev_suffix))
+    std::abort();
   for (const auto& [name, value] : prepared.value().headers) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -79,8 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto args = nlohmann::json::parse(data + 1, data + size, nullptr, false);
   if (args.is_discarded()) return 0;
   switch (data[0] % 4) {
-    case 0: check_clerk_fetch(args); break;
-    default: check_secret(args, data[0] % 4 - 1); break;
+    case 0:
+      check_clerk_fetch(args);
+      break;
+    default:
+      check_secret(args, data[0] % 4 - 1);
+      break;
   }
   return 0;
 }
