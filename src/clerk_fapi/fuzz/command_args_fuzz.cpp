@@ -1,6 +1,8 @@
 // libFuzzer target: argument validation of the native commands, from the
 // bridge's JSON to the point where a command would touch the network or the
 // credential store. The first byte picks the command, the rest is its JSON.
+// Whatever the bridge's argument table lets through must be accepted by the
+// command's own reading of it, and the other way round.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +13,18 @@
 #include "clerk_fapi/fapi_host.h"
 #include "clerk_fapi/fapi_json.h"
 #include "clerk_fapi/prepared_request.h"
+#include "lib/app_permissions.h"
 #include "secrets/secret_store.h"
 
 namespace {
+
+const std::vector<ledgora::bridge::Field>& argument_table(const std::string& command) {
+  static const auto permissions = ledgora::app_permissions();
+  for (const auto& grant : permissions.granted()) {
+    if (grant.name == command) return grant.args;
+  }
+  std::abort();
+}
 
 const clerk_fapi::RelayConfig kConfig{"clerk.ledgora.com.tr", ".clerk.accounts.dev", nullptr};
 
@@ -36,8 +47,14 @@ class WatchingStore final : public secrets::CredentialStore {
 };
 
 void check_clerk_fetch(const nlohmann::json& args) {
-  if (!args.is_object() || !args.contains("request")) return;
+  const bool bridge_accepts =
+      ledgora::bridge::validate_arguments(argument_table("clerk_fetch"), args).ok();
+  if (!args.is_object() || !args.contains("request")) {
+    if (bridge_accepts) std::abort();
+    return;
+  }
   const auto request = clerk_fapi::request_from_json(args["request"]);
+  if (request.ok() != bridge_accepts) std::abort();
   if (!request) return;
   const auto prepared = clerk_fapi::prepare_request(request.value(), kConfig);
   if (!prepared) return;
