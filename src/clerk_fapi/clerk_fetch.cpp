@@ -26,8 +26,10 @@ bool has_header(const HeaderList& headers, std::string_view name) {
 ledgora::Result<CurlSlist> header_list(const HeaderList& headers) {
   CurlSlist list;
   for (const auto& [name, value] : headers) {
-    // "Name;" is libcurl's way to send a header with an empty value; "Name:" would remove it.
-    auto added = list.append(value.empty() ? name + ";" : name + ": " + value);
+    // libcurl drops "Name:" followed by nothing but blanks; "Name;" sends an
+    // empty value instead (surrounding blanks are not part of a value anyway).
+    const bool blank = value.find_first_not_of(" \t") == std::string::npos;
+    auto added = list.append(blank ? name + ";" : name + ": " + value);
     if (!added) return added.error();
   }
   for (std::string_view name : kCurlDefaults) {

@@ -48,6 +48,7 @@ TEST_F(ClerkFetchTest, SendsExactlyTheGivenHeadersAndBody) {
                                 {"x-repeat", "1"},
                                 {"x-repeat", "2"},
                                 {"x-empty", ""},
+                                {"x-blank", " \t "},
                                 {"ORIGIN", "x"}},
                                std::string("strategy=ticket&ticket=\x00\xFF", 25)});
   ASSERT_TRUE(response.ok()) << response.error().message;
@@ -68,6 +69,7 @@ TEST_F(ClerkFetchTest, SendsExactlyTheGivenHeadersAndBody) {
                 "x-repeat: 1\r\n"
                 "x-repeat: 2\r\n"
                 "x-empty:\r\n"
+                "x-blank:\r\n"
                 "Content-Length: 25\r\n");
   EXPECT_EQ(requests[0].body, std::string("strategy=ticket&ticket=\x00\xFF", 25));
 }
