@@ -3,7 +3,13 @@
 // `auth-callback` with the query exactly as sent. Also the secret commands
 // through the real bridge and keyring.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
+import { createServer, type Server } from 'node:https';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { invokeInPage, startApp, type RunningApp } from './support/app.ts';
 
@@ -76,7 +82,133 @@ describe('auth_callback_listen', () => {
 	});
 });
 
+/**
+ * An HTTPS server on 127.0.0.1 whose certificate the local CA of scripts/setup
+ * signed, standing in for the local stack's authentication service.
+ */
+async function localCaServer(handler: Parameters<typeof createServer>[1]): Promise<Server> {
+	const ca = join(import.meta.dirname, '..', '.local', 'ca');
+	const dir = mkdtempSync(join(tmpdir(), 'e2e-tls-'));
+	try {
+		const run = (...args: string[]) => execFileSync('openssl', args, { cwd: dir, stdio: 'pipe' });
+		run(
+			'req',
+			'-newkey',
+			'ec',
+			'-pkeyopt',
+			'ec_paramgen_curve:P-256',
+			'-nodes',
+			'-keyout',
+			'key.pem',
+			'-subj',
+			'/CN=127.0.0.1',
+			'-out',
+			'req.pem'
+		);
+		writeFileSync(join(dir, 'ext.cnf'), 'subjectAltName=IP:127.0.0.1\n');
+		run(
+			'x509',
+			'-req',
+			'-in',
+			'req.pem',
+			'-CA',
+			join(ca, 'ca.pem'),
+			'-CAkey',
+			join(ca, 'ca.key'),
+			'-CAcreateserial',
+			'-CAserial',
+			join(dir, 'ca.srl'),
+			'-days',
+			'1',
+			'-extfile',
+			'ext.cnf',
+			'-out',
+			'cert.pem'
+		);
+		const server = createServer(
+			{ key: readFileSync(join(dir, 'key.pem')), cert: readFileSync(join(dir, 'cert.pem')) },
+			handler
+		);
+		server.listen(0, '127.0.0.1');
+		await once(server, 'listening');
+		return server;
+	} finally {
+		rmSync(dir, { recursive: true, force: true });
+	}
+}
+
 describe('clerk_fetch', () => {
+	it('relays to a server of the local CA and hands back the whole response', async () => {
+		const seen: {
+			method?: string;
+			url?: string;
+			headers?: Record<string, unknown>;
+			body?: string;
+		} = {};
+		const server = await localCaServer((req, res) => {
+			const chunks: Buffer[] = [];
+			req.on('data', (c: Buffer) => chunks.push(c));
+			req.on('end', () => {
+				Object.assign(seen, {
+					method: req.method,
+					url: req.url,
+					headers: req.headers,
+					body: Buffer.concat(chunks).toString('utf8')
+				});
+				res.writeHead(401, [
+					'Authorization',
+					'new-client-token',
+					'Set-Cookie',
+					'__client=a',
+					'Set-Cookie',
+					'__session=b',
+					'Content-Type',
+					'application/json'
+				]);
+				res.end('{"errors":[{"code":"authentication_invalid","message":"Şifre"}]}');
+			});
+		});
+		try {
+			const port = (server.address() as { port: number }).port;
+			const url = `https://127.0.0.1:${port}/v1/client/sign_ins?_is_native=1`;
+			const outcome = await invokeInPage(browser, 'clerk_fetch', {
+				request: {
+					url,
+					method: 'POST',
+					headers: [
+						['authorization', 'old-client-token'],
+						['content-type', 'application/x-www-form-urlencoded'],
+						['origin', 'ledgora://localhost']
+					],
+					body: [...Buffer.from('strategy=ticket&ticket=t')]
+				}
+			});
+			assert.equal(outcome.ok, true, JSON.stringify(outcome));
+			const response = (outcome as { value: { status: number; headers: string[][]; body: string } })
+				.value;
+			assert.equal(response.status, 401);
+			assert.deepEqual(
+				response.headers.filter(([name]) => name === 'authorization' || name === 'set-cookie'),
+				[
+					['authorization', 'new-client-token'],
+					['set-cookie', '__client=a'],
+					['set-cookie', '__session=b']
+				]
+			);
+			assert.equal(
+				response.body,
+				'{"errors":[{"code":"authentication_invalid","message":"Şifre"}]}'
+			);
+			assert.equal(seen.method, 'POST');
+			assert.equal(seen.url, '/v1/client/sign_ins?_is_native=1');
+			assert.equal(seen.headers?.authorization, 'old-client-token');
+			assert.equal(seen.headers?.origin, undefined);
+			assert.equal(seen.body, 'strategy=ticket&ticket=t');
+		} finally {
+			server.close();
+		}
+	});
+
 	it('refuses what is not a Frontend-API request with its text', async () => {
 		const request = { url: 'http://127.0.0.1:8781/v1/client', method: 'GET', headers: [] };
 		assert.deepEqual(await invokeInPage(browser, 'clerk_fetch', { request }), {
