@@ -20,11 +20,12 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   auto* body = new std::string(std::move(asset->body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   const std::string mime(asset->mime);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(body->size()), mime.c_str());
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(body->size()),
+                                   mime.c_str());
   g_object_unref(stream);
   g_bytes_unref(bytes);
 }

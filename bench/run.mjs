@@ -116,7 +116,9 @@ const rows = [
 	['PSS after 5 s (MiB)', 'pss']
 ];
 console.log(`median of ${runs} cold starts each\n`);
-console.log('measure'.padEnd(24) + 'ledgora'.padStart(10) + 'bare'.padStart(10) + 'ratio'.padStart(8));
+console.log(
+	'measure'.padEnd(24) + 'ledgora'.padStart(10) + 'bare'.padStart(10) + 'ratio'.padStart(8)
+);
 let worst = 0;
 for (const [label, key] of rows) {
 	const scale = key === 'pss' ? 1 / 1024 : 1;
@@ -124,9 +126,16 @@ for (const [label, key] of rows) {
 	const b = median(results.bare.map((r) => r[key])) * scale;
 	const ratio = a / b;
 	worst = Math.max(worst, ratio);
-	console.log(label.padEnd(24) + a.toFixed(1).padStart(10) + b.toFixed(1).padStart(10) + ratio.toFixed(2).padStart(8));
+	console.log(
+		label.padEnd(24) +
+			a.toFixed(1).padStart(10) +
+			b.toFixed(1).padStart(10) +
+			ratio.toFixed(2).padStart(8)
+	);
 }
 console.log(
 	`\nprocesses: ledgora ${median(results.ledgora.map((r) => r.processes))}, bare ${median(results.bare.map((r) => r.processes))}`
 );
-console.log(`target: every ratio within 1.10 — ${worst <= 1.1 ? 'met' : 'not met'} (worst ${worst.toFixed(2)})`);
+console.log(
+	`target: every ratio within 1.10 — ${worst <= 1.1 ? 'met' : 'not met'} (worst ${worst.toFixed(2)})`
+);

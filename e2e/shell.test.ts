@@ -113,12 +113,22 @@ describe('command bridge', () => {
 			w.__events = [];
 			return w.__LEDGORA__.callback((e) => w.__events.push(e));
 		});
-		const listened = await invokeInPage(browser, 'event_listen', { event: 'e2e-ping', target: 'any', handler });
-		assert.equal(listened.ok, true);
-		await invokeInPage(browser, 'event_emit', { event: 'e2e-ping', payload: { n: 1, text: 'çğış' } });
-		await browser.waitUntil(async () => (await browser.execute(() => (window as any).__events.length)) > 0, {
-			timeout: 5_000
+		const listened = await invokeInPage(browser, 'event_listen', {
+			event: 'e2e-ping',
+			target: 'any',
+			handler
 		});
+		assert.equal(listened.ok, true);
+		await invokeInPage(browser, 'event_emit', {
+			event: 'e2e-ping',
+			payload: { n: 1, text: 'çğış' }
+		});
+		await browser.waitUntil(
+			async () => (await browser.execute(() => (window as any).__events.length)) > 0,
+			{
+				timeout: 5_000
+			}
+		);
 		const [event] = await browser.execute(() => (window as any).__events);
 		assert.deepEqual(event, {
 			event: 'e2e-ping',
@@ -128,11 +138,36 @@ describe('command bridge', () => {
 	});
 
 	const refusals: [string, string, Record<string, unknown>, string][] = [
-		['an unknown command', 'fs_read_file', { path: '/etc/passwd' }, 'command fs_read_file not found'],
-		['a missing argument', 'secret_set', { key: 'clerk-client-token' }, 'invalid args for command secret_set: missing key value'],
-		['a wrong argument type', 'secret_get', { key: 7 }, 'invalid args for command secret_get: key must be a string'],
-		['a file: URL', 'opener_open_url', { url: 'file:///etc/passwd' }, 'url not allowed by the opener scope: file:///etc/passwd'],
-		['ending the process', 'process_exit', { code: 0 }, 'command process_exit not allowed by the permission set']
+		[
+			'an unknown command',
+			'fs_read_file',
+			{ path: '/etc/passwd' },
+			'command fs_read_file not found'
+		],
+		[
+			'a missing argument',
+			'secret_set',
+			{ key: 'clerk-client-token' },
+			'invalid args for command secret_set: missing key value'
+		],
+		[
+			'a wrong argument type',
+			'secret_get',
+			{ key: 7 },
+			'invalid args for command secret_get: key must be a string'
+		],
+		[
+			'a file: URL',
+			'opener_open_url',
+			{ url: 'file:///etc/passwd' },
+			'url not allowed by the opener scope: file:///etc/passwd'
+		],
+		[
+			'ending the process',
+			'process_exit',
+			{ code: 0 },
+			'command process_exit not allowed by the permission set'
+		]
 	];
 	for (const [what, cmd, args, text] of refusals) {
 		it(`refuses ${what} with the bridge's text`, async () => {
@@ -151,9 +186,12 @@ describe('command bridge', () => {
 					(e: unknown) => (w.__bypass = ['error', String(e)])
 				);
 		});
-		await browser.waitUntil(async () => (await browser.execute(() => (window as any).__bypass)) !== null, {
-			timeout: 5_000
-		});
+		await browser.waitUntil(
+			async () => (await browser.execute(() => (window as any).__bypass)) !== null,
+			{
+				timeout: 5_000
+			}
+		);
 		const outcome = await browser.execute(() => (window as any).__bypass);
 		assert.equal(outcome[0], 'error');
 		assert.match(outcome[1], /command app_version not allowed outside the main frame/);

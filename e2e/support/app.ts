@@ -10,7 +10,8 @@ import { remote } from 'webdriverio';
 const root = join(import.meta.dirname, '..', '..');
 
 /** The program under test: $LEDGORA_DESKTOP_BIN, else the Makefile's build. */
-export const desktopBin = process.env.LEDGORA_DESKTOP_BIN ?? join(root, 'out', 'src', 'ledgora_desktop');
+export const desktopBin =
+	process.env.LEDGORA_DESKTOP_BIN ?? join(root, 'out', 'src', 'ledgora_desktop');
 
 export const APP_ORIGIN = 'ledgora://localhost';
 
@@ -48,9 +49,12 @@ async function waitForPort(port: number, driver: ChildProcess, timeoutMs = 10_00
 }
 
 export async function startApp(): Promise<RunningApp> {
-	if (!existsSync(desktopBin)) throw new Error(`no program at ${desktopBin}; build it or set LEDGORA_DESKTOP_BIN`);
+	if (!existsSync(desktopBin))
+		throw new Error(`no program at ${desktopBin}; build it or set LEDGORA_DESKTOP_BIN`);
 	const port = await freePort();
-	const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+	const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+		stdio: ['ignore', 'ignore', 'inherit']
+	});
 	try {
 		await waitForPort(port, driver);
 		const browser = await remote({

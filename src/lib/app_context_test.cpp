@@ -17,8 +17,8 @@ TEST(ParseVersionTest, AcceptsSemanticVersions) {
 }
 
 TEST(ParseVersionTest, RejectsMalformedVersions) {
-  for (const char* text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.x.3", "1.2.3-", "1.2.3+", "v1.2.3",
-                           "1..3", "-1.2.3"}) {
+  for (const char* text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.x.3", "1.2.3-", "1.2.3+",
+                           "v1.2.3", "1..3", "-1.2.3"}) {
     auto v = parse_version(text);
     ASSERT_FALSE(v.ok()) << text;
     EXPECT_EQ(v.error().message, "invalid version \"" + std::string(text) + "\"");

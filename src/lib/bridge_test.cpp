@@ -129,7 +129,8 @@ TEST_F(BridgeTest, RefusesBeforeAnyCommandCodeRuns) {
     const char* error;
   };
   const Refusal cases[] = {
-      {call("secret_set", {{"key", "k"}}), kPage, "invalid args for command secret_set: missing key value"},
+      {call("secret_set", {{"key", "k"}}), kPage,
+       "invalid args for command secret_set: missing key value"},
       {Json{{"cmd", "secret_get"}, {"args", {{"key", "k"}}}}, kPage,
        "command secret_get not allowed outside the main frame"},
       {Json{{"token", "0123456789abcdee"}, {"cmd", "secret_get"}, {"args", {{"key", "k"}}}}, kPage,
