@@ -34,6 +34,7 @@ Result<std::unique_ptr<Application>> Application::build(AppContext context, Comm
       .product_name = ctx.identity.product_name,
       .version = ctx.identity.version_text,
       .description = ctx.identity.description,
+      .identifier = ctx.identity.identifier,
       .scheme = std::string(kAppScheme),
       .serve = [assets = ctx.assets](std::string_view path) -> Result<platform::SchemeResponse> {
         auto asset = assets::load_asset(assets, path);

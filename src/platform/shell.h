@@ -27,6 +27,9 @@ struct ShellConfig {
   std::string product_name;
   std::string version;
   std::string description;
+  // Names the program to the desktop and the web view's data and cache
+  // folders ($XDG_DATA_HOME/<identifier>, $XDG_CACHE_HOME/<identifier>).
+  std::string identifier;
   std::string scheme;           // e.g. "ledgora"; served from `serve`
   SchemeHandler serve;          // may be called on the main thread only
   std::string message_handler;  // script message handler name

@@ -22,6 +22,9 @@ GtkShell::GtkShell(ShellConfig config)
 GtkShell::~GtkShell() = default;
 
 Status GtkShell::init() {
+  // Before GTK and WebKit read it: the default web context keeps its data
+  // under the program name.
+  g_set_prgname(config_.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open the display");
   g_set_application_name(config_.product_name.c_str());
   context_ = webkit_web_context_get_default();
