@@ -42,7 +42,13 @@ for (const name of wanted) {
 		continue;
 	}
 	console.log(`\n=== ${suite.title} ===`);
-	const run = spawnSync(suite.cmd[0], suite.cmd.slice(1), { cwd: root, stdio: 'inherit' });
+	// A hung suite must fail, not hold the whole run until CI gives up.
+	const run = spawnSync(suite.cmd[0], suite.cmd.slice(1), {
+		cwd: root,
+		stdio: 'inherit',
+		timeout: 40 * 60 * 1000
+	});
+	if (run.error) console.log(`${suite.title}: ${run.error.message}`);
 	const counts = countJunit(join(results, `${name.replace('unit_', '')}.xml`));
 	if (run.status !== 0 && counts.failed === 0) counts.failed = 1; // crashed before reporting
 	if (run.status !== 0) failedSuites.push(suite.title);
