@@ -1,0 +1,28 @@
+#include "api/api.h"
+
+#include <httplib.h>
+
+#include "api/counterparties.h"
+#include "api/http.h"
+#include "api/ledger_entries.h"
+#include "api/products.h"
+
+namespace ledgora::api {
+
+Status mount_api(httplib::Server& server, const ApiContext& context) {
+  auto key = server::RsaKey::from_pem(context.jwt_public_key_pem);
+  if (!key) return make_error("api: public key: " + key.error().message);
+  auto state = std::make_shared<ApiState>(context, std::move(*key));
+  // The router's handlers keep `state` alive; the Router object itself is only
+  // needed while registering.
+  auto router = std::make_shared<Router>(server, state);
+  router->install_common_handlers();
+  add_counterparty_routes(*router);
+  add_product_routes(*router);
+  add_ledger_routes(*router);
+  // Handlers capture the router by pointer; keep it alive with the server's handlers.
+  state->keep_alive = router;
+  return {};
+}
+
+}  // namespace ledgora::api
