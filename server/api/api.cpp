@@ -2,10 +2,15 @@
 
 #include <httplib.h>
 
+#include "api/analytics.h"
+#include "api/balances.h"
 #include "api/counterparties.h"
+#include "api/desktop_auth.h"
 #include "api/http.h"
 #include "api/ledger_entries.h"
+#include "api/invoices.h"
 #include "api/products.h"
+#include "api/statement.h"
 
 namespace ledgora::api {
 
@@ -20,6 +25,12 @@ Status mount_api(httplib::Server& server, const ApiContext& context) {
   add_counterparty_routes(*router);
   add_product_routes(*router);
   add_ledger_routes(*router);
+  add_statement_routes(*router);
+  add_balance_routes(*router);
+  add_invoice_routes(*router);
+  add_series_routes(*router);
+  add_report_routes(*router);
+  add_desktop_auth_routes(*router, context);
   // Handlers capture the router by pointer; keep it alive with the server's handlers.
   state->keep_alive = router;
   return {};
