@@ -116,7 +116,7 @@ std::string search_text(const CounterpartyBody& b, const std::string& name) {
     if (*part) all += "\n" + **part;
   }
   if (b.phone) all += "\n" + digits_only(*b.phone);
-  return turkish_lower(all);
+  return search_fold(all);
 }
 
 // Binds the shared columns ?3..?16 of insert and update.
@@ -234,7 +234,7 @@ Outcome<std::string> order_by(const std::optional<std::string>& sort) {
 Outcome<Reply> list(Request& r) {
   LEDGORA_TRY(auto page, read_page(r, 20));
   LEDGORA_TRY(std::string order, order_by(r.query("sort")));
-  std::string q = turkish_lower(r.query("q").value_or(""));
+  std::string q = search_fold(r.query("q").value_or(""));
   while (!q.empty() && std::isspace(static_cast<unsigned char>(q.back()))) q.pop_back();
   while (!q.empty() && std::isspace(static_cast<unsigned char>(q.front()))) q.erase(0, 1);
   // A query made of digits and separators also matches numbers typed without them.

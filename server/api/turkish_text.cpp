@@ -57,6 +57,32 @@ std::string turkish_lower(std::string_view text) {
   return out;
 }
 
+std::string search_fold(std::string_view text) {
+  static constexpr std::array<Letter, 6> kFold = {{{"\xC3\xA7", "c"},
+                                                   {"\xC4\x9F", "g"},
+                                                   {"\xC4\xB1", "i"},
+                                                   {"\xC3\xB6", "o"},
+                                                   {"\xC5\x9F", "s"},
+                                                   {"\xC3\xBC", "u"}}};
+  const std::string lower = turkish_lower(text);
+  std::string out;
+  out.reserve(lower.size());
+  size_t i = 0;
+  while (i < lower.size()) {
+    bool folded = false;
+    for (const auto& f : kFold) {
+      if (std::string_view(lower).substr(i, f.upper.size()) == f.upper) {
+        out += f.lower;
+        i += f.upper.size();
+        folded = true;
+        break;
+      }
+    }
+    if (!folded) out += lower[i++];
+  }
+  return out;
+}
+
 std::string turkish_sort_key(std::string_view text) {
   const std::string lower = turkish_lower(text);
   std::string key;

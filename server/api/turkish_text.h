@@ -12,6 +12,11 @@ namespace ledgora::api {
 // Lower case by Turkish rules ("I" → "ı", "İ" → "i"); other bytes unchanged.
 std::string turkish_lower(std::string_view text);
 
+// The form names are searched in: Turkish lower case with the letters
+// ç ğ ı ö ş ü folded to c g i o s u, so "isik", "IŞIK" and "ışık" all find
+// "Işık" whatever keyboard the user typed on.
+std::string search_fold(std::string_view text);
+
 // A byte string whose plain byte order is the Turkish alphabetical order of
 // `text`, case-insensitive: a b c ç d e f g ğ h ı i j k l m n o ö p r s ş t u ü
 // v y z, digits before letters, other characters after.

@@ -31,6 +31,13 @@ TEST(TurkishText, SortKeyIgnoresCase) {
   EXPECT_LT(turkish_sort_key("Ak Su"), turkish_sort_key("Akar"));
 }
 
+TEST(TurkishText, SearchFoldIgnoresCaseAndTurkishMarks) {
+  for (const char* typed : {"ISIK", "isik", "IŞIK", "ışık", "Işık"}) {
+    EXPECT_EQ(search_fold(typed), "isik") << typed;
+  }
+  EXPECT_EQ(search_fold("ÇAĞLAR Öğüt"), "caglar ogut");
+}
+
 TEST(TurkishText, DigitsOnly) { EXPECT_EQ(digits_only("0532 111-22 33"), "05321112233"); }
 
 }  // namespace
