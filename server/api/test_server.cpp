@@ -68,6 +68,8 @@ TestServer::~TestServer() {
   if (thread_.joinable()) thread_.join();
 }
 
+std::string TestServer::public_key_pem() { return signing_key().public_pem().value(); }
+
 std::string TestServer::token(const Identity& who) {
   server::SessionClaims claims;
   claims.sid = "sess_" + who.user;

@@ -50,6 +50,8 @@ class TestServer {
   const std::string& database_path() const { return db_path_; }
 
   static std::string token(const Identity& who);
+  // PEM of the public half of the key that signs token().
+  static std::string public_key_pem();
 
   Response get(const std::string& path, const Identity& who = {});
   Response post(const std::string& path, const nlohmann::json& body, const Identity& who = {});
