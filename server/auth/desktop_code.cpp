@@ -1,5 +1,7 @@
 #include "desktop_code.h"
 
+#include <optional>
+
 #include "core/base64url.h"
 #include "core/crypto.h"
 #include "db/transaction.h"
@@ -34,8 +36,13 @@ Result<DesktopTicket> exchange_desktop_code(db::Database& db, std::string_view c
                                             std::string_view code_verifier) {
   if (code.empty() || code.size() > 256 || code_verifier.size() < 43 || code_verifier.size() > 128)
     return invalid();
-  auto tx = db::Transaction::begin(db);
-  if (!tx) return storage(tx.error());
+  // Joins the caller's transaction when there is one.
+  std::optional<db::Transaction> tx;
+  if (!db.in_transaction()) {
+    auto begun = db::Transaction::begin(db);
+    if (!begun) return storage(begun.error());
+    tx.emplace(std::move(begun.value()));
+  }
   const auto now = now_ms();
   // Used up whatever the outcome below, so a code cannot be tried twice.
   auto st = db.prepare(
@@ -52,12 +59,16 @@ Result<DesktopTicket> exchange_desktop_code(db::Database& db, std::string_view c
   st->reset();
   const std::string computed = server::base64url_encode(server::sha256(code_verifier));
   if (!server::constant_time_equal(computed, challenge)) {
-    if (auto c = tx->commit(); !c) return storage(c.error());
+    if (tx) {
+      if (auto c = tx->commit(); !c) return storage(c.error());
+    }
     return invalid();
   }
   auto ticket = mint_sign_in_ticket(db, user_id, kSignInTicketLifetimeMs);
   if (!ticket) return storage(ticket.error());
-  if (auto c = tx->commit(); !c) return storage(c.error());
+  if (tx) {
+    if (auto c = tx->commit(); !c) return storage(c.error());
+  }
   return DesktopTicket{ticket.value(), organization_id};
 }
 

@@ -40,6 +40,8 @@ Result<std::string> issue_desktop_code(db::Database& db, std::string_view user_i
 // Checks base64url(SHA-256(code_verifier)) against the stored challenge in
 // constant time, marks the code used (also when the verifier is wrong, so a
 // code cannot be guessed at) and mints a sign-in ticket for its user.
+// Runs inside the caller's transaction when one is open (the caller must then
+// commit also on kDesktopCodeInvalid), else in its own.
 // Fails with kDesktopCodeInvalid for anything the caller got wrong.
 Result<DesktopTicket> exchange_desktop_code(db::Database& db, std::string_view code,
                                             std::string_view code_verifier);

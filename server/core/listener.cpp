@@ -119,7 +119,7 @@ void Listener::install_common_handlers() {
   });
 }
 
-Status Listener::start(int port) {
+Status Listener::bind(int port) {
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return make_error(options_.name + ": cannot bind 127.0.0.1");
@@ -128,6 +128,10 @@ Status Listener::start(int port) {
       return make_error(options_.name + ": cannot bind 127.0.0.1:" + std::to_string(port));
     port_ = port;
   }
+  return {};
+}
+
+Status Listener::serve() {
   finished_ = false;
   thread_ = std::thread([this] {
     server_->listen_after_bind();

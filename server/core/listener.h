@@ -45,7 +45,13 @@ class Listener {
   const std::string& name() const { return options_.name; }
 
   // Binds 127.0.0.1:`port` (0 = any free port) and serves on a new thread.
-  Status start(int port);
+  Status start(int port) {
+    if (auto st = bind(port); !st) return st;
+    return serve();
+  }
+  // The two halves of start(), for callers that need the port before serving.
+  Status bind(int port);
+  Status serve();
   int port() const { return port_; }
   void stop();
 
