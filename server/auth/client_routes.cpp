@@ -302,8 +302,8 @@ void add_client_routes(FapiRouter& r) {
   r.add("POST", s + "/end", [](Call& c) { return finish_session(c, "ended"); });
   r.add("POST", s + "/remove", [](Call& c) { return finish_session(c, "removed"); });
   r.add("POST", s + "/verify", start_verification);
-  r.add("POST", s + "/prepare_first_factor_verification", prepare_verification);
-  r.add("POST", s + "/attempt_first_factor_verification", attempt_verification);
+  r.add("POST", s + "/verify/prepare_first_factor", prepare_verification);
+  r.add("POST", s + "/verify/attempt_first_factor", attempt_verification);
 }
 
 }  // namespace ledgora::auth
