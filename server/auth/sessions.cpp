@@ -199,14 +199,16 @@ Result<std::string> mint_session_token(db::Database& db, const AuthContext& ctx,
                                        const SessionRow& session,
                                        const std::optional<std::string>& organization_id,
                                        ServiceError& error) {
-  error = internal_error("token");
   server::SessionClaims claims;
   claims.sid = session.id;
   claims.sub = session.user_id;
   claims.org_id = organization_id.value_or(session.active_organization_id);
   if (!claims.org_id.empty()) {
     auto role = membership_role(db, claims.org_id, session.user_id);
-    if (!role) return role.error();
+    if (!role) {
+      error = internal_error(role.error().message);
+      return role.error();
+    }
     if (role.value().empty()) {
       error = ServiceError{404, "organization_not_found_or_unauthorized",
                            "organization not found or unauthorized"};
@@ -216,7 +218,9 @@ Result<std::string> mint_session_token(db::Database& db, const AuthContext& ctx,
   }
   claims.iat = now_ms() / 1000;
   claims.exp = claims.iat + ctx.settings.session_token_lifetime_seconds;
-  return server::sign_session_token(*ctx.signing_key, claims, ctx.base_url);
+  auto token = server::sign_session_token(*ctx.signing_key, claims, ctx.base_url);
+  if (!token) error = internal_error(token.error().message);
+  return token;
 }
 
 }  // namespace ledgora::auth
