@@ -427,9 +427,7 @@ Answer invite(Call& call) {
   const auto max = org_row.value()["max_allowed_memberships"].get<std::int64_t>();
   const auto used = org_row.value()["members_count"].get<std::int64_t>() +
                     org_row.value()["pending_invitations_count"].get<std::int64_t>();
-  if (max > 0 && used + std::int64_t(emails.size()) > max)
-    return ServiceError{403, "organization_membership_quota_exceeded", "The organization is full"};
-  json created = json::array();
+  // Address problems first: they say more than a full organization does.
   for (const auto& e : emails) {
     auto dup = call.db.prepare(
         "SELECT EXISTS (SELECT 1 FROM invitations WHERE organization_id = ?1 AND email = ?2 AND"
@@ -442,7 +440,11 @@ Answer invite(Call& call) {
       return param_error("already_a_member_in_organization", "email_address", e + " is already a member", 400);
     if (dup->get_int64(0) != 0)
       return param_error("duplicate_record", "email_address", e + " is already invited", 400);
-    dup->reset();
+  }
+  if (max > 0 && used + std::int64_t(emails.size()) > max)
+    return ServiceError{403, "organization_membership_quota_exceeded", "The organization is full"};
+  json created = json::array();
+  for (const auto& e : emails) {
     auto id = create_invitation(call.db, org, e, role);
     if (!id) return fail(id.error());
     auto j = organization_invitation_json(call.db, id.value());
