@@ -11,3 +11,7 @@ ledgora_warnings(ledgora_server_stack)
 add_executable(ledgora-server ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(ledgora-server PRIVATE ledgora_server_stack)
 ledgora_warnings(ledgora-server)
+
+ledgora_test(server_stack_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/stack_options_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/local_stack_test.cpp
+  LIBS ledgora_server_stack LABELS integration)
