@@ -8,6 +8,7 @@
 #include "records.h"
 #include "sessions.h"
 #include "sign_in_ticket.h"
+#include "users.h"
 #include "core/crypto.h"
 
 namespace ledgora::auth {
@@ -247,14 +248,11 @@ Answer attempt_verification(Call& call) {
   if (!session) return err;
   const std::string strategy = call.param("strategy").value_or("");
   if (strategy == "password") {
-    auto st = call.db.prepare("SELECT COALESCE(password_hash, '') FROM users WHERE id = ?");
-    if (!st) return fail(st.error());
-    st->bind(1, session->user_id);
-    auto row = st->step();
-    if (!row) return fail(row.error());
-    const std::string hash = row.value() ? st->get_string(0) : std::string();
-    st->reset();
-    if (!server::verify_password(call.param("password").value_or(""), hash))
+    auto check = check_user_password(call.db, session->user_id, call.param("password").value_or(""));
+    if (!check) return fail(check.error());
+    if (check.value() == PasswordCheck::kLocked)
+      return ServiceError{403, "user_locked", "Your account is locked after too many failed attempts"};
+    if (check.value() != PasswordCheck::kAccepted)
       return param_error("form_password_incorrect", "password", "Password is incorrect. Try again.");
   } else if (strategy == "email_code") {
     auto check = check_email_code(call.db, call.ctx, "reverification", session->id,

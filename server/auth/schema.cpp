@@ -112,6 +112,10 @@ CREATE TABLE desktop_codes (
   expires_at INTEGER NOT NULL,
   used_at INTEGER
 );
+)sql",
+                          R"sql(
+ALTER TABLE users ADD COLUMN failed_password_attempts INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN locked_until INTEGER;
 )sql"});
 }
 

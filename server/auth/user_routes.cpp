@@ -9,6 +9,7 @@
 #include "records.h"
 #include "routes.h"
 #include "sessions.h"
+#include "users.h"
 
 namespace ledgora::auth {
 namespace {
@@ -272,8 +273,14 @@ Answer change_password(Call& call) {
   if (!row || !row.value()) return fail(make_error("user vanished"));
   const std::string hash = st->get_string(0);
   st->reset();
-  if (!hash.empty() && !server::verify_password(call.param("current_password").value_or(""), hash))
-    return param_error("form_password_incorrect", "current_password", "Password is incorrect");
+  if (!hash.empty()) {
+    auto check = check_user_password(call.db, s->user_id, call.param("current_password").value_or(""));
+    if (!check) return fail(check.error());
+    if (check.value() == PasswordCheck::kLocked)
+      return ServiceError{403, "user_locked", "Your account is locked after too many failed attempts"};
+    if (check.value() != PasswordCheck::kAccepted)
+      return param_error("form_password_incorrect", "current_password", "Password is incorrect");
+  }
   if (int(next.size()) < call.ctx.settings.password_min_length)
     return param_error("form_password_length_too_short", "new_password", "Password is too short");
   if (next.size() > 72)

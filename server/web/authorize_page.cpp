@@ -118,13 +118,17 @@ void mount_web(httplib::Server& server, db::ConnectionPool& pool) {
       std::cerr << "web: " << user.error().message << std::endl;
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");
     }
-    if (!user.value()) return send_form(res, 401, r.value(), email, "E-posta veya şifre yanlış.");
-    auto organization = auth::default_organization(db, *user.value());
+    if (user->outcome == auth::PasswordCheck::kLocked)
+      return send_form(res, 429, r.value(), email,
+                       "Hesabınız çok fazla hatalı deneme nedeniyle geçici olarak kilitlendi.");
+    if (user->outcome != auth::PasswordCheck::kAccepted)
+      return send_form(res, 401, r.value(), email, "E-posta veya şifre yanlış.");
+    auto organization = auth::default_organization(db, user->user_id);
     if (!organization) {
       std::cerr << "web: " << organization.error().message << std::endl;
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");
     }
-    auto code = auth::issue_desktop_code(db, *user.value(), organization.value(), r->code_challenge);
+    auto code = auth::issue_desktop_code(db, user->user_id, organization.value(), r->code_challenge);
     if (!code) {
       std::cerr << "web: " << code.error().message << std::endl;
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");
