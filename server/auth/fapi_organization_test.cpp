@@ -104,7 +104,9 @@ TEST_F(FapiOrganizationTest, InvitationsRespectTheSeatLimitAndAreAcceptedByTheIn
   EXPECT_EQ(admin.post(bulk, {{"email_address", "uye@ornek.test"}, {"role", "org:member"}}).code(),
             "already_a_member_in_organization");
   EXPECT_EQ(admin.post(bulk, {{"email_address", "bozuk"}, {"role", "org:member"}}).code(), "form_param_format_invalid");
-  auto invited = admin.post(bulk, {{"email_address", "davetli@ornek.test"}, {"email_address", "iptal@ornek.test"}, {"role", "org:admin"}});
+  // The same address twice (in any case) is one invitation.
+  auto invited = admin.post(bulk, {{"email_address", "davetli@ornek.test"}, {"email_address", "iptal@ornek.test"},
+                                   {"email_address", "IPTAL@ornek.test"}, {"role", "org:admin"}});
   ASSERT_EQ(invited.status, 200) << invited.raw;
   ASSERT_EQ(invited.body["response"].size(), 2u);
   EXPECT_EQ(invited.body["response"][0]["role"], "org:admin");

@@ -8,6 +8,8 @@
 #include "sessions.h"
 #include "users.h"
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 
 namespace ledgora::auth {
@@ -412,7 +414,16 @@ Answer invite(Call& call) {
   const std::string org = call.path_param(0);
   if (auto m = admin_of(call, org, err); !m) return err;
   static const std::regex email_pattern(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
-  std::vector<std::string> emails = call.params("email_address");
+  std::vector<std::string> emails;
+  for (const auto& e : call.params("email_address")) {
+    const bool repeated = std::any_of(emails.begin(), emails.end(), [&](const std::string& seen) {
+      return seen.size() == e.size() &&
+             std::equal(seen.begin(), seen.end(), e.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+             });
+    });
+    if (!repeated) emails.push_back(e);
+  }
   if (emails.empty()) return param_error("form_param_missing", "email_address", "email_address is required");
   for (const auto& e : emails)
     if (e.size() > 320 || !std::regex_match(e, email_pattern))

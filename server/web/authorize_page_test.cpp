@@ -109,6 +109,20 @@ TEST_F(AuthorizePageTest, WrongCredentialsStayOnThePageWithoutEchoingMarkup) {
   }
 }
 
+TEST_F(AuthorizePageTest, ALockedUserIsToldSoAndGetsNoCode) {
+  {
+    auto lease = pool->acquire();
+    ASSERT_TRUE(lease.ok());
+    auto st = lease.value()->prepare("UPDATE users SET locked_until = 99999999999999");
+    ASSERT_TRUE(st.ok() && st->run().ok());
+  }
+  auto res = submit({{"email", "ayse@ornek.test"}, {"password", "Parola.2024"}, {"action", "sign_in"}});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 429);
+  EXPECT_NE(res->body.find("geçici olarak kilitlendi"), std::string::npos);
+  EXPECT_TRUE(res->get_header_value("Location").empty());
+}
+
 TEST_F(AuthorizePageTest, APostWithATamperedRequestIsRefused) {
   httplib::Params form = {{"port", "54321"}, {"state", "short"}, {"code_challenge", challenge},
                           {"email", "ayse@ornek.test"}, {"password", "Parola.2024"}, {"action", "sign_in"}};
