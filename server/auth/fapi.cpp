@@ -10,6 +10,7 @@ std::unique_ptr<FapiRouter> mount_auth(httplib::Server& server, const AuthContex
   add_client_routes(*router);
   add_user_routes(*router);
   add_organization_routes(*router);
+  add_membership_routes(*router);
 
   // Images are bytes, not service records, so they bypass the router.
   const AuthContext* context = &ctx;

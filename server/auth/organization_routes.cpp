@@ -1,16 +1,16 @@
-// Organizations, memberships, invitations and roles: the user's own lists
-// under /v1/me and the organization's under /v1/organizations/{id}.
+// Organizations (create, read, rename, logo, delete), their invitations and roles.
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
 #include "db/transaction.h"
 #include "ids.h"
 #include "images.h"
+#include "organization_access.h"
 #include "records.h"
 #include "routes.h"
 #include "sessions.h"
 #include "users.h"
-
-#include <algorithm>
-#include <cctype>
-#include <regex>
 
 namespace ledgora::auth {
 namespace {
@@ -19,188 +19,11 @@ const std::string kId = R"(([A-Za-z0-9_]+))";
 
 Answer fail(const Error& e) { return internal_error(e.message); }
 
-ServiceError org_unauthorized() {
-  return ServiceError{404, "organization_not_found_or_unauthorized",
-                      "organization not found or unauthorized"};
-}
-
-// Pages a query whose first column is an id, mapping each id with `to_json`.
-template <class ToJson>
-Answer paged(Call& call, const std::string& from_where, const std::vector<std::string>& args,
-             ToJson to_json) {
-  auto count = call.db.prepare("SELECT COUNT(*) " + from_where);
-  if (!count) return fail(count.error());
-  for (std::size_t i = 0; i < args.size(); ++i) count->bind(int(i + 1), args[i]);
-  auto crow = count->step();
-  if (!crow) return fail(crow.error());
-  const std::int64_t total = count->get_int64(0);
-  count->reset();
-  auto st = call.db.prepare("SELECT x.id " + from_where + " ORDER BY x.created_at, x.rowid LIMIT ? OFFSET ?");
-  if (!st) return fail(st.error());
-  for (std::size_t i = 0; i < args.size(); ++i) st->bind(int(i + 1), args[i]);
-  st->bind(int(args.size() + 1), call.limit()).bind(int(args.size() + 2), call.offset());
-  json data = json::array();
-  while (true) {
-    auto row = st->step();
-    if (!row) return fail(row.error());
-    if (!row.value()) break;
-    auto j = to_json(st->get_string(0));
-    if (!j) return fail(j.error());
-    data.push_back(j.value());
-  }
-  return Answer::list(data, total);
-}
-
-struct Member {
-  SessionRow session;
-  std::string role;
-};
-
-// The current session's user as a member of the path's organization.
-Result<Member> member_of(Call& call, const std::string& org_id, ServiceError& err) {
-  auto s = current_session(call, err);
-  if (!s) return s.error();
-  auto role = membership_role(call.db, org_id, s->user_id);
-  if (!role) {
-    err = internal_error(role.error().message);
-    return role.error();
-  }
-  if (role->empty()) {
-    err = org_unauthorized();
-    return make_error("not a member");
-  }
-  return Member{s.value(), role.value()};
-}
-
-Result<Member> admin_of(Call& call, const std::string& org_id, ServiceError& err) {
-  auto m = member_of(call, org_id, err);
-  if (!m) return m;
-  if (m->role != "org:admin") {
-    err = ServiceError{403, "not_allowed_access", "only administrators may do this"};
-    return make_error("not an admin");
-  }
-  return m;
-}
-
 Answer org_answer(Call& call, const std::string& org_id) {
   auto j = organization_json(call.db, call.ctx, org_id);
   if (!j) return fail(j.error());
   return Answer::wrapped(j.value());
 }
-
-Result<std::int64_t> count_admins(db::Database& db, const std::string& org_id) {
-  auto st = db.prepare("SELECT COUNT(*) FROM memberships WHERE organization_id = ? AND role = 'org:admin'");
-  if (!st) return st.error();
-  st->bind(1, org_id);
-  auto row = st->step();
-  if (!row) return row.error();
-  return st->get_int64(0);
-}
-
-ServiceError last_admin() {
-  return ServiceError{403, "organization_minimum_permissions_needed",
-                      "There has to be at least one administrator"};
-}
-
-// --- /v1/me ------------------------------------------------------------------
-
-Answer my_memberships(Call& call) {
-  ServiceError err;
-  auto s = current_session(call, err);
-  if (!s) return err;
-  return paged(call, "FROM memberships x WHERE x.user_id = ?", {s->user_id},
-               [&](const std::string& id) { return membership_json(call.db, call.ctx, id, true); });
-}
-
-Answer my_invitations(Call& call) {
-  ServiceError err;
-  auto s = current_session(call, err);
-  if (!s) return err;
-  std::string where =
-      "FROM invitations x WHERE x.email IN (SELECT email FROM email_addresses WHERE user_id = ?"
-      " AND verified = 1)";
-  std::vector<std::string> args = {s->user_id};
-  if (auto status = call.param("status"); status && !status->empty()) {
-    where += " AND x.status = ?";
-    args.push_back(*status);
-  }
-  return paged(call, where, args,
-               [&](const std::string& id) { return user_invitation_json(call.db, call.ctx, id); });
-}
-
-Answer accept_invitation(Call& call) {
-  ServiceError err;
-  auto s = current_session(call, err);
-  if (!s) return err;
-  auto tx = db::Transaction::begin(call.db);
-  if (!tx) return fail(tx.error());
-  auto st = call.db.prepare(
-      "SELECT i.organization_id, i.role, i.status, o.max_allowed_memberships,"
-      " (SELECT COUNT(*) FROM memberships m WHERE m.organization_id = i.organization_id)"
-      " FROM invitations i JOIN organizations o ON o.id = i.organization_id WHERE i.id = ?"
-      " AND i.email IN (SELECT email FROM email_addresses WHERE user_id = ? AND verified = 1)");
-  if (!st) return fail(st.error());
-  st->bind(1, call.path_param(0)).bind(2, s->user_id);
-  auto row = st->step();
-  if (!row) return fail(row.error());
-  if (!row.value()) return not_found("invitation");
-  const std::string org = st->get_string(0), role = st->get_string(1), status = st->get_string(2);
-  const auto max = st->get_int64(3), members = st->get_int64(4);
-  st->reset();
-  if (status == "accepted")
-    return ServiceError{400, "invitation_already_accepted", "This invitation was already accepted"};
-  if (status != "pending") return ServiceError{400, "resource_not_found", "This invitation was revoked"};
-  auto existing = membership_role(call.db, org, s->user_id);
-  if (!existing) return fail(existing.error());
-  if (!existing->empty())
-    return ServiceError{400, "already_a_member_in_organization", "Already a member"};
-  if (max > 0 && members >= max)
-    return ServiceError{403, "organization_membership_quota_exceeded", "The organization is full"};
-  if (auto r = add_membership(call.db, org, s->user_id, role); !r) return fail(r.error());
-  auto upd = call.db.prepare("UPDATE invitations SET status = 'accepted', updated_at = ? WHERE id = ?");
-  if (!upd) return fail(upd.error());
-  upd->bind(1, now_ms()).bind(2, call.path_param(0));
-  if (auto r = upd->run(); !r) return fail(r.error());
-  if (auto c = tx->commit(); !c) return fail(c.error());
-  auto j = user_invitation_json(call.db, call.ctx, call.path_param(0));
-  if (!j) return fail(j.error());
-  return Answer::wrapped(j.value());
-}
-
-Answer leave_organization(Call& call) {
-  ServiceError err;
-  const std::string org = call.path_param(0);
-  auto m = member_of(call, org, err);
-  if (!m) return err;
-  auto tx = db::Transaction::begin(call.db);
-  if (!tx) return fail(tx.error());
-  if (m->role == "org:admin") {
-    auto admins = count_admins(call.db, org);
-    if (!admins) return fail(admins.error());
-    auto members = call.db.prepare("SELECT COUNT(*) FROM memberships WHERE organization_id = ?");
-    if (!members) return fail(members.error());
-    members->bind(1, org);
-    if (auto r = members->step(); !r) return fail(r.error());
-    if (admins.value() <= 1 && members->get_int64(0) > 1) return last_admin();
-  }
-  auto st = call.db.prepare(
-      "DELETE FROM memberships WHERE organization_id = ? AND user_id = ? RETURNING id");
-  if (!st) return fail(st.error());
-  st->bind(1, org).bind(2, m->session.user_id);
-  auto row = st->step();
-  if (!row) return fail(row.error());
-  const std::string membership_id = row.value() ? st->get_string(0) : std::string();
-  st->reset();
-  auto clear = call.db.prepare(
-      "UPDATE sessions SET active_organization_id = NULL WHERE user_id = ? AND active_organization_id = ?");
-  if (!clear) return fail(clear.error());
-  clear->bind(1, m->session.user_id).bind(2, org);
-  if (auto r = clear->run(); !r) return fail(r.error());
-  if (auto c = tx->commit(); !c) return fail(c.error());
-  return Answer::wrapped(deleted_json("organization_membership", membership_id));
-}
-
-// --- /v1/organizations -----------------------------------------------------------
 
 Answer create_org(Call& call) {
   ServiceError err;
@@ -314,87 +137,6 @@ Answer delete_org(Call& call) {
   return Answer::wrapped(deleted_json("organization", org));
 }
 
-Answer org_memberships(Call& call) {
-  ServiceError err;
-  const std::string org = call.path_param(0);
-  if (auto m = member_of(call, org, err); !m) return err;
-  std::string where = "FROM memberships x WHERE x.organization_id = ?";
-  std::vector<std::string> args = {org};
-  if (auto role = call.param("role"); role && !role->empty()) {
-    where += " AND x.role = ?";
-    args.push_back(*role);
-  }
-  return paged(call, where, args,
-               [&](const std::string& id) { return membership_json(call.db, call.ctx, id, true); });
-}
-
-Answer change_role(Call& call) {
-  ServiceError err;
-  const std::string org = call.path_param(0), user = call.path_param(1);
-  if (auto m = admin_of(call, org, err); !m) return err;
-  const std::string role = call.param("role").value_or("");
-  if (role != "org:admin" && role != "org:member")
-    return param_error("form_param_value_invalid", "role", "unknown role");
-  auto tx = db::Transaction::begin(call.db);
-  if (!tx) return fail(tx.error());
-  auto current = membership_role(call.db, org, user);
-  if (!current) return fail(current.error());
-  if (current->empty()) return not_found("membership");
-  if (current.value() == "org:admin" && role != "org:admin") {
-    auto admins = count_admins(call.db, org);
-    if (!admins) return fail(admins.error());
-    if (admins.value() <= 1) return last_admin();
-  }
-  auto st = call.db.prepare(
-      "UPDATE memberships SET role = ?, updated_at = ? WHERE organization_id = ? AND user_id = ?"
-      " RETURNING id");
-  if (!st) return fail(st.error());
-  st->bind(1, role).bind(2, now_ms()).bind(3, org).bind(4, user);
-  auto row = st->step();
-  if (!row || !row.value()) return fail(make_error("membership vanished"));
-  const std::string id = st->get_string(0);
-  st->reset();
-  if (auto c = tx->commit(); !c) return fail(c.error());
-  auto j = membership_json(call.db, call.ctx, id, true);
-  if (!j) return fail(j.error());
-  return Answer::wrapped(j.value());
-}
-
-Answer remove_member(Call& call) {
-  ServiceError err;
-  const std::string org = call.path_param(0), user = call.path_param(1);
-  if (auto m = admin_of(call, org, err); !m) return err;
-  auto tx = db::Transaction::begin(call.db);
-  if (!tx) return fail(tx.error());
-  auto current = membership_role(call.db, org, user);
-  if (!current) return fail(current.error());
-  if (current->empty()) return not_found("membership");
-  if (current.value() == "org:admin") {
-    auto admins = count_admins(call.db, org);
-    if (!admins) return fail(admins.error());
-    if (admins.value() <= 1) return last_admin();
-  }
-  auto j = call.db.prepare("SELECT id FROM memberships WHERE organization_id = ? AND user_id = ?");
-  if (!j) return fail(j.error());
-  j->bind(1, org).bind(2, user);
-  if (auto r = j->step(); !r) return fail(r.error());
-  const std::string id = j->get_string(0);
-  j->reset();
-  auto before = membership_json(call.db, call.ctx, id, true);
-  if (!before) return fail(before.error());
-  auto del = call.db.prepare("DELETE FROM memberships WHERE id = ?");
-  if (!del) return fail(del.error());
-  del->bind(1, id);
-  if (auto r = del->run(); !r) return fail(r.error());
-  auto clear = call.db.prepare(
-      "UPDATE sessions SET active_organization_id = NULL WHERE user_id = ? AND active_organization_id = ?");
-  if (!clear) return fail(clear.error());
-  clear->bind(1, user).bind(2, org);
-  if (auto r = clear->run(); !r) return fail(r.error());
-  if (auto c = tx->commit(); !c) return fail(c.error());
-  return Answer::wrapped(before.value());
-}
-
 Answer org_invitations(Call& call) {
   ServiceError err;
   const std::string org = call.path_param(0);
@@ -491,11 +233,6 @@ Answer roles(Call& call) {
 }  // namespace
 
 void add_organization_routes(FapiRouter& r) {
-  r.add("GET", "/v1/me/organization_memberships", my_memberships);
-  r.add("DELETE", "/v1/me/organization_memberships/" + kId, leave_organization);
-  r.add("GET", "/v1/me/organization_invitations", my_invitations);
-  r.add("POST", "/v1/me/organization_invitations/" + kId + "/accept", accept_invitation);
-  r.add("GET", "/v1/me/organization_suggestions", [](Call&) { return Answer::list(json::array(), 0); });
   r.add("POST", "/v1/organizations", create_org);
   const std::string o = "/v1/organizations/" + kId;
   r.add("GET", o, get_org);
@@ -504,9 +241,6 @@ void add_organization_routes(FapiRouter& r) {
   r.add("PUT", o + "/logo", [](Call& c) { return set_logo(c, false); });
   r.add("POST", o + "/logo", [](Call& c) { return set_logo(c, false); });
   r.add("DELETE", o + "/logo", [](Call& c) { return set_logo(c, true); });
-  r.add("GET", o + "/memberships", org_memberships);
-  r.add("PATCH", o + "/memberships/" + kId, change_role);
-  r.add("DELETE", o + "/memberships/" + kId, remove_member);
   r.add("GET", o + "/invitations", org_invitations);
   r.add("POST", o + "/invitations/bulk", invite);
   r.add("POST", o + "/invitations/" + kId + "/revoke", revoke_invitation);

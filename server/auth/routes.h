@@ -8,6 +8,7 @@ namespace ledgora::auth {
 void add_client_routes(FapiRouter& router);
 void add_user_routes(FapiRouter& router);
 void add_organization_routes(FapiRouter& router);
+void add_membership_routes(FapiRouter& router);
 void add_public_routes(FapiRouter& router);  // JWKS and images
 
 }  // namespace ledgora::auth
