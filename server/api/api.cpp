@@ -22,6 +22,8 @@ Status mount_api(httplib::Server& server, const ApiContext& context) {
   // needed while registering.
   auto router = std::make_shared<Router>(server, state);
   router->install_common_handlers();
+  // Small JSON answers must not wait for the peer's delayed ACK (~40 ms).
+  server.set_tcp_nodelay(true);
   add_counterparty_routes(*router);
   add_product_routes(*router);
   add_ledger_routes(*router);

@@ -165,22 +165,15 @@ Outcome<Reply> summary(Request& r) {
 
 Outcome<std::map<int64_t, ProductFlows>> product_flows(db::Database& db, const std::string& org) {
   LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT product_id, type, COALESCE(SUM(payable_weight), 0), COALESCE(SUM(amount), 0) "
-      "FROM ledger_entries WHERE org_id = ?1 AND product_id IS NOT NULL "
-      "GROUP BY product_id, type"));
+      "SELECT product_id, deposited, purchased, purchased_amount, sold FROM product_totals "
+      "WHERE org_id = ?1"));
   stmt.bind(1, org);
   std::map<int64_t, ProductFlows> out;
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
     if (!row) break;
-    auto& f = out[stmt.get_int64(0)];
-    const std::string type = stmt.get_string(1);
-    if (type == "deposit") f.deposited += stmt.get_int64(2);
-    if (type == "sale") f.sold += stmt.get_int64(2);
-    if (type == "purchase") {
-      f.purchased += stmt.get_int64(2);
-      f.purchased_amount += stmt.get_int64(3);
-    }
+    out[stmt.get_int64(0)] = {stmt.get_int64(1), stmt.get_int64(2), stmt.get_int64(3),
+                              stmt.get_int64(4)};
   }
   return out;
 }

@@ -16,7 +16,7 @@ namespace ledgora::api {
 
 void add_balance_routes(Router& router);
 
-// Sums per product over all entries of an organization.
+// Running totals per product of an organization (kept by every entry write).
 struct ProductFlows {
   int64_t deposited = 0;  // payable centi-kg brought in
   int64_t purchased = 0;  // payable centi-kg bought

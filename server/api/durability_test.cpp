@@ -140,6 +140,12 @@ TEST(Durability, SigkillDuringABurstLosesNoAcknowledgedWrite) {
                    "FROM ledger_entries e WHERE e.counterparty_id = c.id)"),
             0);
   EXPECT_EQ(scalar(*db, "SELECT count(*) FROM custody"), 0);  // each pair nets to zero
+  EXPECT_EQ(scalar(*db,
+                   "SELECT count(*) FROM product_totals t WHERE deposited <> (SELECT COALESCE(SUM("
+                   "payable_weight), 0) FROM ledger_entries e WHERE e.product_id = t.product_id AND "
+                   "e.type = 'deposit') OR purchased_amount <> (SELECT COALESCE(SUM(amount), 0) FROM "
+                   "ledger_entries e WHERE e.product_id = t.product_id AND e.type = 'purchase')"),
+            0);
 
   // The server starts again on the same file and serves it.
   server = std::make_unique<ServerProcess>(db_path, key, port_file);

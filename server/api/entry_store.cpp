@@ -35,6 +35,29 @@ void bind_fields(db::Statement& s, const EntryFields& e) {
       .bind(":notes", e.notes);
 }
 
+// Adds (sign = 1) or takes back (sign = -1) an entry's share of its product's
+// running totals, in the caller's transaction.
+Check adjust_product_totals(db::Database& db, const std::string& org, const EntryFields& e,
+                            int sign) {
+  if (!e.product_id) return done();
+  const int64_t kg = sign * e.payable_weight.value_or(0);
+  int64_t deposited = 0, purchased = 0, amount = 0, sold = 0;
+  if (e.type == "deposit") deposited = kg;
+  if (e.type == "purchase") {
+    purchased = kg;
+    amount = sign * e.amount.value_or(0);
+  }
+  if (e.type == "sale") sold = kg;
+  LEDGORA_TRY(auto stmt, db.prepare(
+      "INSERT INTO product_totals(product_id, org_id, deposited, purchased, purchased_amount, sold) "
+      "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(product_id) DO UPDATE SET "
+      "deposited = deposited + excluded.deposited, purchased = purchased + excluded.purchased, "
+      "purchased_amount = purchased_amount + excluded.purchased_amount, sold = sold + excluded.sold"));
+  stmt.bind(1, *e.product_id).bind(2, org).bind(3, deposited).bind(4, purchased).bind(5, amount)
+      .bind(6, sold);
+  return lift(stmt.run());
+}
+
 }  // namespace
 
 nlohmann::json entry_row_json(const db::Statement& s) {
@@ -68,10 +91,15 @@ Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const En
       .bind(":created", now_ms());
   bind_fields(stmt, e);
   LEDGORA_CHECK(stmt.run());
-  return db.last_insert_rowid();
+  const int64_t id = db.last_insert_rowid();
+  LEDGORA_CHECK(adjust_product_totals(db, org, e, 1));
+  return id;
 }
 
 Check update_entry(db::Database& db, const std::string& org, int64_t id, const EntryFields& e) {
+  LEDGORA_TRY(auto old, find_entry(db, org, id));
+  LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1));
+  LEDGORA_CHECK(adjust_product_totals(db, org, e, 1));
   LEDGORA_TRY(auto stmt, db.prepare(
       "UPDATE ledger_entries SET entry_date = :date, counterparty_id = :cp, gross_weight = :gross, "
       "yield_rate = :yield, payable_weight = :payable, unit_price = :price, amount = :amount, "
@@ -83,6 +111,8 @@ Check update_entry(db::Database& db, const std::string& org, int64_t id, const E
 }
 
 Check delete_entry(db::Database& db, const std::string& org, int64_t id) {
+  LEDGORA_TRY(auto old, find_entry(db, org, id));
+  LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1));
   LEDGORA_TRY(auto stmt, db.prepare("DELETE FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
   stmt.bind(1, id).bind(2, org);
   return lift(stmt.run());
@@ -131,7 +161,8 @@ Check refresh_counterparty(db::Database& db, const std::string& org, int64_t cp)
       "UPDATE counterparties SET balance = "
       " (SELECT COALESCE(SUM(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
       "   WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END), 0) "
-      "  FROM ledger_entries WHERE org_id = ?1 AND counterparty_id = ?2) "
+      "  FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "  WHERE org_id = ?1 AND counterparty_id = ?2) "
       " - (SELECT COALESCE(SUM(vat_amount), 0) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2) "
       "WHERE id = ?2 AND org_id = ?1"));
   balance.bind(1, org).bind(2, cp);
@@ -143,7 +174,10 @@ Check refresh_counterparty(db::Database& db, const std::string& org, int64_t cp)
       "INSERT INTO custody(counterparty_id, product_id, org_id, deposit_kg) "
       "SELECT counterparty_id, product_id, org_id, "
       "  SUM(CASE type WHEN 'deposit' THEN payable_weight ELSE -payable_weight END) AS kg "
-      "FROM ledger_entries WHERE org_id = ?1 AND counterparty_id = ?2 "
+      // Without the hint the planner may walk the product index to save the
+      // GROUP BY sort, which scans the whole organization on every write.
+      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "WHERE org_id = ?1 AND counterparty_id = ?2 "
       "  AND type IN ('deposit', 'purchase') GROUP BY product_id HAVING kg <> 0"));
   custody.bind(1, org).bind(2, cp);
   return lift(custody.run());

@@ -288,16 +288,20 @@ Outcome<Reply> journal(Request& r) {
     if (!counterparty) details.push_back({"counterpartyId", "must be a valid id"});
   }
   if (!details.empty()) return ApiError::validation(std::move(details));
-  const std::string where =
-      " FROM ledger_entries e WHERE e.org_id = :org AND (:from IS NULL OR e.entry_date >= :from) "
-      "AND (:to IS NULL OR e.entry_date <= :to) AND (:type IS NULL OR e.type = :type) "
-      "AND (:cp IS NULL OR e.counterparty_id = :cp)";
+  // Only the filters that are present go into the text (as fixed fragments
+  // with bound values), so the planner can walk the matching index in order
+  // instead of sorting the whole organization.
+  std::string where = " FROM ledger_entries e WHERE e.org_id = :org";
+  if (range.from) where += " AND e.entry_date >= :from";
+  if (range.to) where += " AND e.entry_date <= :to";
+  if (type) where += " AND e.type = :type";
+  if (counterparty) where += " AND e.counterparty_id = :cp";
   auto bind = [&](db::Statement& s) {
-    s.bind(":org", r.caller.org_id)
-        .bind(":from", range.from ? std::optional(range.from->to_string()) : std::nullopt)
-        .bind(":to", range.to ? std::optional(range.to->to_string()) : std::nullopt)
-        .bind(":type", type)
-        .bind(":cp", counterparty);
+    s.bind(":org", r.caller.org_id);
+    if (range.from) s.bind(":from", range.from->to_string());
+    if (range.to) s.bind(":to", range.to->to_string());
+    if (type) s.bind(":type", *type);
+    if (counterparty) s.bind(":cp", *counterparty);
   };
   LEDGORA_TRY(auto count, r.db.prepare("SELECT count(*)" + where));
   bind(count);

@@ -149,6 +149,8 @@ TEST_F(LedgerTest, EditingKeepsTheEntrysBaseYieldAndVersions) {
   EXPECT_EQ(edited.data()["version"], 2);
   EXPECT_EQ(edited.data()["voucherNo"], nullptr);  // the body's fields replace the old ones
   EXPECT_EQ(grower()["deposits"][0]["depositKg"], 2080 + 1300);
+  auto stock = [&] { return s_.get("/api/v1/analytics/summary").data()["products"][0]["stockKg"]; };
+  EXPECT_EQ(stock(), 2080 + 1300);
 
   EXPECT_EQ(s_.put("/api/v1/deposits/" + id, {{"entryDate", "2024-09-03"}, {"grossWeightKg", 1}}, 1).key(),
             "PRECONDITION_FAILED");
@@ -158,6 +160,7 @@ TEST_F(LedgerTest, EditingKeepsTheEntrysBaseYieldAndVersions) {
   // Delete needs no version and recomputes custody.
   EXPECT_EQ(s_.del("/api/v1/ledger-entries/" + id, std::nullopt).status, 204);
   EXPECT_EQ(grower()["deposits"][0]["depositKg"], 1300);
+  EXPECT_EQ(stock(), 1300);
   EXPECT_EQ(s_.get("/api/v1/ledger-entries/" + id).key(), "LEDGER_ENTRY_NOT_FOUND");
 }
 

@@ -112,8 +112,35 @@ CREATE INDEX custody_by_org ON custody(org_id, product_id);
 CREATE INDEX counterparties_by_balance ON counterparties(org_id, balance);
 )sql";
 
+// Step 2: covering indexes for the analytics' range scans, and per-product
+// running totals kept by every entry write.
+constexpr const char* kAnalyticsIndexes = R"sql(
+DROP INDEX ledger_by_type;
+CREATE INDEX ledger_by_type ON ledger_entries(org_id, type, entry_date, counterparty_id,
+  payable_weight, amount);
+CREATE INDEX ledger_by_day ON ledger_entries(org_id, entry_date, type, gross_weight,
+  payable_weight, yield_rate, amount);
+CREATE TABLE product_totals (
+  product_id INTEGER PRIMARY KEY REFERENCES products(id),
+  org_id TEXT NOT NULL,
+  deposited INTEGER NOT NULL DEFAULT 0,
+  purchased INTEGER NOT NULL DEFAULT 0,
+  purchased_amount INTEGER NOT NULL DEFAULT 0,
+  sold INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO product_totals(product_id, org_id, deposited, purchased, purchased_amount, sold)
+  SELECT p.id, p.org_id,
+    COALESCE(SUM(CASE e.type WHEN 'deposit' THEN e.payable_weight END), 0),
+    COALESCE(SUM(CASE e.type WHEN 'purchase' THEN e.payable_weight END), 0),
+    COALESCE(SUM(CASE e.type WHEN 'purchase' THEN e.amount END), 0),
+    COALESCE(SUM(CASE e.type WHEN 'sale' THEN e.payable_weight END), 0)
+  FROM products p LEFT JOIN ledger_entries e ON e.product_id = p.id GROUP BY p.id;
+)sql";
+
 }  // namespace
 
-void register_api_schema(db::Migrations& migrations) { migrations.add("api", {kInitial}); }
+void register_api_schema(db::Migrations& migrations) {
+  migrations.add("api", {kInitial, kAnalyticsIndexes});
+}
 
 }  // namespace ledgora::api

@@ -37,8 +37,8 @@ Outcome<Opening> opening(db::Database& db, const std::string& org, int64_t cp,
       "   WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END), "
       " SUM(CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
       "   ELSE 0 END) "
-      "FROM ledger_entries WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date < ?3 "
-      "GROUP BY product_id"));
+      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date < ?3 GROUP BY product_id"));
   entries.bind(1, org).bind(2, cp).bind(3, from);
   while (true) {
     LEDGORA_TRY(bool row, entries.step());
