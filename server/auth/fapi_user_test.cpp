@@ -185,6 +185,8 @@ TEST_F(FapiUserTest, ProfileImagesAreCheckedByContentAndServed) {
             "avatar_file_size_exceeded");
   ASSERT_EQ(client.post("/v1/me/profile_image", {}, "DELETE").status, 200);
   EXPECT_EQ(client.get("/v1/me").body["response"]["has_image"], false);
+  EXPECT_EQ(client.post("/v1/me/profile_image").code(), "form_param_missing");
+  EXPECT_EQ(client.get("/v1/me").body["response"]["has_image"], false);
 }
 
 TEST_F(FapiUserTest, DeletingTheUserEndsEverything) {

@@ -1,5 +1,6 @@
 #include "images.h"
 
+#include "core/base64url.h"
 #include "ids.h"
 
 namespace ledgora::auth {
@@ -17,11 +18,25 @@ std::string sniff_type(const std::string& b) {
 }  // namespace
 
 Result<std::string> store_uploaded_image(Call& call, ServiceError& error) {
-  if (!call.req.has_file("file")) {
+  // A multipart field `file`, or the raw bytes (or a base64 data URL) as the body.
+  httplib::MultipartFormData file;
+  if (call.req.has_file("file")) {
+    file = call.req.get_file_value("file");
+  } else if (call.req.get_header_value("Content-Type") == "application/octet-stream") {
+    file.content = call.req.body;
+    if (file.content.rfind("data:", 0) == 0) {
+      const auto comma = file.content.find(";base64,");
+      std::string text = comma == std::string::npos ? std::string() : file.content.substr(comma + 8);
+      for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
+      while (!text.empty() && text.back() == '=') text.pop_back();
+      auto decoded = server::base64url_decode(text);
+      file.content = decoded ? decoded.value() : std::string();
+    }
+  }
+  if (file.content.empty()) {
     error = param_error("form_param_missing", "file", "file is missing");
     return make_error("no file");
   }
-  const auto file = call.req.get_file_value("file");
   if (file.content.size() > kMaxImageBytes) {
     error = param_error("avatar_file_size_exceeded", "file", "The image is larger than 10 MB", 413);
     return make_error("too large");

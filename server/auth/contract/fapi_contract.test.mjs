@@ -179,6 +179,25 @@ describe('auth client library against the auth listener', () => {
 		assert.equal(name, 'Ayşe Nur');
 	});
 
+	test('profile image and organization logo upload as the library sends them, and come off again', async () => {
+		const result = await page.evaluate(async () => {
+			const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3, 4]);
+			const file = new File([png], 'foto.png', { type: 'image/png' });
+			await window.clerk.user.setProfileImage({ file });
+			await window.clerk.user.reload();
+			const served = await fetch(window.clerk.user.imageUrl);
+			const bytes = new Uint8Array(await served.arrayBuffer()).length;
+			const withImage = window.clerk.user.hasImage;
+			await window.clerk.user.setProfileImage({ file: null });
+			await window.clerk.user.reload();
+			const logo = await window.clerk.organization.setLogo({ file });
+			const cleared = await window.clerk.organization.setLogo({ file: null });
+			const wrong = await window.clerk.user.setProfileImage({ file: new File(['<svg/>'], 'x.svg', { type: 'image/svg+xml' }) }).catch(window.errorOf);
+			return { withImage, bytes, after: window.clerk.user.hasImage, logo: logo.hasImage, cleared: cleared.hasImage, wrong: wrong.codes };
+		});
+		assert.deepEqual(result, { withImage: true, bytes: 12, after: false, logo: true, cleared: false, wrong: ['avatar_file_type_invalid'] });
+	});
+
 	test('a password change needs re-verification, then succeeds and the new password signs in', async () => {
 		await new Promise((r) => setTimeout(r, 3500)); // let the sign-in verification age past 3 s
 		const result = await page.evaluate(async (password) => {
