@@ -100,6 +100,11 @@ void write_reply(httplib::Response& res, const Reply& reply, const std::string& 
   res.status = reply.status;
   if (reply.etag) res.set_header("ETag", "\"" + std::to_string(*reply.etag) + "\"");
   if (reply.status == 204) return;
+  if (reply.raw_data) {
+    res.set_content("{\"data\":" + *reply.raw_data + ",\"meta\":" + meta(request_id).dump() + "}",
+                    "application/json; charset=utf-8");
+    return;
+  }
   nlohmann::json body = {{"data", reply.data}, {"meta", meta(request_id)}};
   res.set_content(body.dump(), "application/json; charset=utf-8");
 }

@@ -46,6 +46,8 @@ struct Reply {
   int status = 200;
   nlohmann::json data;
   std::optional<int64_t> etag;  // the record's version
+  // Pre-written JSON text of `data`, used instead of it when set.
+  std::optional<std::string> raw_data;
   static Reply no_content() { return Reply{204, nullptr, std::nullopt}; }
 };
 

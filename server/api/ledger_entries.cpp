@@ -50,11 +50,6 @@ Outcome<int64_t> price_or_market(db::Database& db, std::optional<int64_t> price,
   return *market;
 }
 
-struct Recorded {
-  nlohmann::json json;
-  int64_t version;
-};
-
 Outcome<Reply> reply_with_entry(db::Database& db, const std::string& org, int64_t id, int status) {
   LEDGORA_TRY(auto json, entry_json(db, org, id));
   return Reply{status, json, json["version"].get<int64_t>()};
@@ -64,7 +59,7 @@ Outcome<Reply> reply_with_entry(db::Database& db, const std::string& org, int64_
 
 // A deposit's fields from a deposit (or direct-purchase) body, checked
 // against the live counterparty and product.
-Outcome<EntryFields> deposit_fields(Request& r, BodyReader& reader) {
+EntryFields deposit_fields(BodyReader& reader) {
   EntryFields e{.type = "deposit"};
   read_common(reader, e);
   e.counterparty_id = reader.id("counterpartyId", true);
@@ -84,7 +79,7 @@ Outcome<EntryFields> complete_deposit(Request& r, EntryFields e) {
 
 Outcome<Reply> record_deposit(Request& r) {
   BodyReader reader(r.body);
-  LEDGORA_TRY(auto e, deposit_fields(r, reader));
+  auto e = deposit_fields(reader);
   LEDGORA_CHECK(reader.finish());
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
   LEDGORA_TRY(e, complete_deposit(r, std::move(e)));
@@ -96,7 +91,7 @@ Outcome<Reply> record_deposit(Request& r) {
 
 Outcome<Reply> record_direct_purchase(Request& r) {
   BodyReader reader(r.body);
-  LEDGORA_TRY(auto deposit, deposit_fields(r, reader));
+  auto deposit = deposit_fields(reader);
   auto price = reader.hundredths("unitPrice", {.positive = true});
   LEDGORA_CHECK(reader.finish());
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));

@@ -1,9 +1,11 @@
 #include "api/statement.h"
 
+#include <algorithm>
 #include <map>
 
+#include "api/calendar.h"
 #include "api/counterparties.h"
-#include "api/entry_store.h"
+#include "api/json_writer.h"
 #include "api/validation.h"
 #include "db/transaction.h"
 
@@ -12,14 +14,14 @@ namespace ledgora::api {
 namespace {
 
 struct Line {
+  int64_t id = 0;
+  std::string type;
+  int64_t version = 0;
   std::string date;
   int64_t created_at = 0;
-  int64_t order = 0;  // tie-break: entry or invoice id
-  nlohmann::json json;
-  std::optional<int64_t> product_id;
-  int64_t weight_delta = 0;
-  bool has_weight_delta = false;
-  std::optional<int64_t> balance_delta;
+  std::optional<int64_t> product_id, gross, yield, payable, price, amount, base_yield, invoice_id;
+  std::optional<std::string> voucher, notes;
+  std::optional<int64_t> weight_delta, balance_delta;
 };
 
 // Balance and custody per product accumulated before `from`.
@@ -55,6 +57,61 @@ Outcome<Opening> opening(db::Database& db, const std::string& org, int64_t cp,
   return o;
 }
 
+Outcome<std::vector<Line>> read_lines(db::Database& db, const std::string& org, int64_t cp,
+                                      const std::string& from, const std::string& to) {
+  std::vector<Line> lines;
+  LEDGORA_TRY(auto e, db.prepare(
+      "SELECT id, type, version, entry_date, created_at, product_id, gross_weight, yield_rate, "
+      "payable_weight, unit_price, amount, base_yield_rate, invoice_id, voucher_no, notes "
+      "FROM ledger_entries WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date >= ?3 "
+      "AND entry_date <= ?4 ORDER BY entry_date, id"));
+  e.bind(1, org).bind(2, cp).bind(3, from).bind(4, to);
+  while (true) {
+    LEDGORA_TRY(bool row, e.step());
+    if (!row) break;
+    Line l{e.get_int64(0), e.get_string(1), e.get_int64(2), e.get_string(3), e.get_int64(4),
+           e.get_optional_int64(5), e.get_optional_int64(6), e.get_optional_int64(7),
+           e.get_optional_int64(8), e.get_optional_int64(9), e.get_optional_int64(10),
+           e.get_optional_int64(11), e.get_optional_int64(12), e.get_optional_string(13),
+           e.get_optional_string(14), std::nullopt, std::nullopt};
+    const int64_t kg = l.payable.value_or(0), money = l.amount.value_or(0);
+    if (l.type == "deposit") l.weight_delta = kg;
+    if (l.type == "purchase") l.weight_delta = -kg;
+    if (l.type == "purchase" || l.type == "collection") l.balance_delta = money;
+    if (l.type == "sale" || l.type == "payout") l.balance_delta = -money;
+    lines.push_back(std::move(l));
+  }
+  LEDGORA_TRY(auto i, db.prepare(
+      "SELECT id, version, invoice_date, created_at, vat_rate, vat_amount, invoice_no, notes "
+      "FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 AND invoice_date >= ?3 "
+      "AND invoice_date <= ?4"));
+  i.bind(1, org).bind(2, cp).bind(3, from).bind(4, to);
+  while (true) {
+    LEDGORA_TRY(bool row, i.step());
+    if (!row) break;
+    Line l;
+    l.id = i.get_int64(0);
+    l.type = "invoice";
+    l.version = i.get_int64(1);
+    l.date = i.get_string(2);
+    l.created_at = i.get_int64(3);
+    l.price = i.get_int64(4);  // an invoice line's unit price is its VAT rate
+    l.amount = i.get_int64(5);
+    l.invoice_id = l.id;
+    l.voucher = i.get_string(6);
+    l.notes = i.get_optional_string(7);
+    l.balance_delta = -i.get_int64(5);
+    lines.push_back(std::move(l));
+  }
+  // Within a day, in the order things were recorded.
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+    if (a.date != b.date) return a.date < b.date;
+    if (a.created_at != b.created_at) return a.created_at < b.created_at;
+    return a.id < b.id;
+  });
+  return lines;
+}
+
 Outcome<Reply> statement(Request& r) {
   LEDGORA_TRY(int64_t cp, r.path_id());
   LEDGORA_TRY(auto range, read_day_range(r));
@@ -67,103 +124,53 @@ Outcome<Reply> statement(Request& r) {
   if (range.from) {
     LEDGORA_TRY(open, opening(r.db, r.caller.org_id, cp, from));
   }
-
-  std::vector<Line> lines;
-  LEDGORA_TRY(auto entries, r.db.prepare(
-      std::string("SELECT ") + kEntryColumns +
-      " FROM ledger_entries e LEFT JOIN counterparties c ON c.id = e.counterparty_id "
-      "WHERE e.org_id = ?1 AND e.counterparty_id = ?2 AND e.entry_date >= ?3 "
-      "AND e.entry_date <= ?4 ORDER BY e.entry_date, e.id"));
-  entries.bind(1, r.caller.org_id).bind(2, cp).bind(3, from).bind(4, to);
-  while (true) {
-    LEDGORA_TRY(bool row, entries.step());
-    if (!row) break;
-    Line l;
-    l.json = entry_row_json(entries);
-    l.date = entries.get_string(3);
-    l.created_at = entries.get_int64(16);
-    l.order = entries.get_int64(0);
-    l.product_id = entries.get_optional_int64(6);
-    const std::string type = entries.get_string(1);
-    const auto payable = entries.get_optional_int64(9);
-    const auto amount = entries.get_optional_int64(11);
-    const auto gross = entries.get_optional_int64(7);
-    if (type == "deposit") {
-      l.weight_delta = payable.value_or(0);
-      l.has_weight_delta = true;
-    } else if (type == "purchase") {
-      l.weight_delta = -payable.value_or(0);
-      l.has_weight_delta = true;
-    }
-    if (type == "purchase" || type == "collection") l.balance_delta = amount.value_or(0);
-    if (type == "sale" || type == "payout") l.balance_delta = -amount.value_or(0);
-    l.json["yieldAdjustmentKg"] =
-        gross && payable && (type == "deposit" || type == "sale") ? decimal_json(*payable - *gross)
-                                                                   : nlohmann::json(nullptr);
-    lines.push_back(std::move(l));
-  }
-
-  LEDGORA_TRY(auto invoices, r.db.prepare(
-      "SELECT id, invoice_no, invoice_date, vat_rate, vat_amount, notes, created_at, version "
-      "FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 AND invoice_date >= ?3 "
-      "AND invoice_date <= ?4"));
-  invoices.bind(1, r.caller.org_id).bind(2, cp).bind(3, from).bind(4, to);
-  while (true) {
-    LEDGORA_TRY(bool row, invoices.step());
-    if (!row) break;
-    Line l;
-    const std::string id = std::to_string(invoices.get_int64(0));
-    l.date = invoices.get_string(2);
-    l.created_at = invoices.get_int64(6);
-    l.order = invoices.get_int64(0);
-    l.balance_delta = -invoices.get_int64(4);
-    l.json = {{"id", id},
-              {"type", "invoice"},
-              {"version", invoices.get_int64(7)},
-              {"entryDate", l.date},
-              {"counterpartyId", std::to_string(cp)},
-              {"productId", nullptr},
-              {"grossWeightKg", nullptr},
-              {"yieldRate", nullptr},
-              {"payableWeightKg", nullptr},
-              {"unitPrice", decimal_json(invoices.get_int64(3))},
-              {"amount", decimal_json(invoices.get_int64(4))},
-              {"baseYieldRate", nullptr},
-              {"voucherNo", invoices.get_string(1)},
-              {"notes", invoices.is_null(5) ? nlohmann::json(nullptr)
-                                            : nlohmann::json(invoices.get_string(5))},
-              {"invoiceId", id},
-              {"yieldAdjustmentKg", nullptr}};
-    lines.push_back(std::move(l));
-  }
+  LEDGORA_TRY(auto lines, read_lines(r.db, r.caller.org_id, cp, from, to));
   LEDGORA_CHECK(tx.commit());
-
-  // Within a day, in the order things were recorded.
-  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-    if (a.date != b.date) return a.date < b.date;
-    if (a.created_at != b.created_at) return a.created_at < b.created_at;
-    return a.order < b.order;
-  });
 
   int64_t balance = open.balance;
   auto custody = open.custody;
-  nlohmann::json out = nlohmann::json::array();
-  for (auto& l : lines) {
+  JsonWriter w;
+  w.begin_array();
+  for (const auto& l : lines) {
     if (l.balance_delta) balance += *l.balance_delta;
-    l.json["balanceDelta"] = decimal_json(l.balance_delta);
-    l.json["runningBalance"] = decimal_json(balance);
-    l.json["weightDeltaKg"] =
-        l.has_weight_delta ? decimal_json(l.weight_delta) : nlohmann::json(nullptr);
+    std::optional<int64_t> running_kg;
     if (l.product_id) {
       int64_t& kg = custody[*l.product_id];
-      kg += l.weight_delta;
-      l.json["runningDepositKg"] = decimal_json(kg);
-    } else {
-      l.json["runningDepositKg"] = nullptr;
+      kg += l.weight_delta.value_or(0);
+      running_kg = kg;
     }
-    out.push_back(std::move(l.json));
+    std::optional<int64_t> adjustment;
+    if ((l.type == "deposit" || l.type == "sale") && l.gross && l.payable) {
+      adjustment = *l.payable - *l.gross;
+    }
+    w.begin_object()
+        .key("id").id(l.id)
+        .key("type").string(l.type)
+        .key("version").integer(l.version)
+        .key("entryDate").string(l.date)
+        .key("counterpartyId").id(cp)
+        .key("productId").id(l.product_id)
+        .key("grossWeightKg").decimal(l.gross)
+        .key("yieldRate").decimal(l.yield)
+        .key("payableWeightKg").decimal(l.payable)
+        .key("unitPrice").decimal(l.price)
+        .key("amount").decimal(l.amount)
+        .key("baseYieldRate").decimal(l.base_yield)
+        .key("voucherNo").string(l.voucher)
+        .key("notes").string(l.notes)
+        .key("invoiceId").id(l.invoice_id)
+        .key("createdAt").string(format_instant(l.created_at))
+        .key("yieldAdjustmentKg").decimal(adjustment)
+        .key("weightDeltaKg").decimal(l.weight_delta)
+        .key("runningDepositKg").decimal(running_kg)
+        .key("balanceDelta").decimal(l.balance_delta)
+        .key("runningBalance").decimal(balance)
+        .end_object();
   }
-  return Reply{200, std::move(out), std::nullopt};
+  w.end_array();
+  Reply reply;
+  reply.raw_data = w.take();
+  return reply;
 }
 
 }  // namespace
