@@ -176,6 +176,7 @@ TEST_F(FapiClientTest, MalformedRequestsGetServiceErrorsNotCrashes) {
   FapiClient client(server);
   client.sign_in(server.ticket_for(user));
   EXPECT_EQ(client.get("/v1/nowhere").code(), "resource_not_found");
+  EXPECT_EQ(client.get("/v1/me/").status, 200) << "a trailing slash names the same resource";
   EXPECT_EQ(client.post("/v1/environment").status, 405);
   EXPECT_EQ(client.get("/v1/client/sessions/%00/tokens").status, 404);
   auto huge = client.post("/v1/me", {{"first_name", std::string(300, 'x')}}, "PATCH");

@@ -58,11 +58,14 @@ void FapiRouter::add(const std::string& method, const std::string& pattern, Hand
   auto entry = [this, pattern](const httplib::Request& req, httplib::Response& res) {
     dispatch(pattern, req, res);
   };
-  server_.Get(pattern, entry);
-  server_.Post(pattern, entry);
-  server_.Put(pattern, entry);
-  server_.Patch(pattern, entry);
-  server_.Delete(pattern, entry);
+  // The client library creates resources at their collection path with a
+  // trailing slash ("/v1/me/email_addresses/").
+  const std::string route = pattern + "/?";
+  server_.Get(route, entry);
+  server_.Post(route, entry);
+  server_.Put(route, entry);
+  server_.Patch(route, entry);
+  server_.Delete(route, entry);
 }
 
 void FapiRouter::dispatch(const std::string& pattern, const httplib::Request& req,

@@ -245,6 +245,29 @@ describe('auth client library against the auth listener', () => {
 		assert.deepEqual(status, { wrong: ['form_code_incorrect'], right: 'complete' });
 	});
 
+	test('an added address is verified with the mailed code, made primary and the old one removed', async () => {
+		const password = 'Yeni.Sifre.2025';
+		const added = await page.evaluate(async (password) => {
+			const email = await window.withReverification(() => window.clerk.user.createEmailAddress({ email: 'ayse.yeni@ledgora.test' }), password);
+			await email.prepareVerification({ strategy: 'email_code' });
+			return { id: email.id, status: email.verification.status };
+		}, password);
+		assert.equal(added.status, 'unverified');
+		const code = lastCode(stack, 'ayse.yeni@ledgora.test', 'email_verification');
+		const result = await page.evaluate(async ({ id, code, password }) => {
+			await window.clerk.user.reload();
+			const email = window.clerk.user.emailAddresses.find((e) => e.id === id);
+			const verified = await email.attemptVerification({ code });
+			const oldPrimary = window.clerk.user.primaryEmailAddress;
+			await window.withReverification(() => window.clerk.user.update({ primaryEmailAddressId: id }), password);
+			const primary = window.clerk.user.primaryEmailAddress?.emailAddress;
+			await window.withReverification(() => oldPrimary.destroy(), password);
+			await window.clerk.user.reload();
+			return { verified: verified.verification.status, primary, left: window.clerk.user.emailAddresses.map((e) => e.emailAddress) };
+		}, { ...added, code, password });
+		assert.deepEqual(result, { verified: 'verified', primary: 'ayse.yeni@ledgora.test', left: ['ayse.yeni@ledgora.test'] });
+	});
+
 	test('the active sessions list describes this browser', async () => {
 		const sessions = await page.evaluate(async () => {
 			const list = await window.clerk.user.getSessions();

@@ -111,6 +111,17 @@ window.startClerk = async (publishableKey) => {
   window.clerk = clerk;
   return true;
 };
+// Like the program's withReverification, answering with the password.
+window.withReverification = async (action, password) => {
+  try {
+    return await action();
+  } catch (e) {
+    if (!(e?.errors ?? []).some((x) => x.code === 'session_reverification_required')) throw e;
+    await window.clerk.session.startVerification({ level: 'first_factor' });
+    await window.clerk.session.attemptFirstFactorVerification({ strategy: 'password', password });
+    return action();
+  }
+};
 window.errorOf = (e) => ({ message: String(e?.message ?? e), codes: (e?.errors ?? []).map((x) => x.code),
   params: (e?.errors ?? []).map((x) => x.meta?.paramName ?? null), status: e?.status ?? null });
 </script>`;
