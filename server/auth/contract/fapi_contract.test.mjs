@@ -360,4 +360,47 @@ describe('auth client library against the auth listener', () => {
 		assert.deepEqual(result.shortParam, ['new_password']);
 		assert.deepEqual(result.after, [], 'the single membership becomes active; no task remains');
 	});
+	test('leaving, removing a member, revoking a device, deleting the organization and the account', async () => {
+		await page.evaluate(() => window.clerk.signOut());
+		const mehmet = await ticketFor(stack, 'mehmet@ledgora.test');
+		const left = await page.evaluate(async ({ ticket, organizationId }) => {
+			const signIn = await window.clerk.client.signIn.create({ strategy: 'ticket', ticket });
+			await window.clerk.setActive({ session: signIn.createdSessionId, organization: organizationId });
+			await window.clerk.user.leaveOrganization(organizationId);
+			await window.clerk.user.reload();
+			const count = window.clerk.user.organizationMemberships.length;
+			await window.clerk.signOut();
+			return count;
+		}, mehmet);
+		assert.equal(left, 0);
+
+		const password = 'Yeni.Sifre.2025';
+		const ayse = await ticketFor(stack, 'ayse.yeni@ledgora.test', password);
+		const other = await ticketFor(stack, 'ayse.yeni@ledgora.test', password);
+		const result = await page.evaluate(async ({ ayse, other, password }) => {
+			// A second device: a fresh client signs in with its own ticket.
+			await fetch('https://' + window.clerk.frontendApi + '/v1/client/sign_ins?_is_native=1', {
+				method: 'POST', body: new URLSearchParams({ strategy: 'ticket', ticket: other.ticket })
+			});
+			const signIn = await window.clerk.client.signIn.create({ strategy: 'ticket', ticket: ayse.ticket });
+			await window.clerk.setActive({ session: signIn.createdSessionId, organization: ayse.organizationId });
+			const org = window.clerk.organization;
+			const members = await org.getMemberships({ pageSize: 100 });
+			const fatma = members.data.find((m) => m.publicUserData.identifier === 'fatma@ledgora.test');
+			await org.removeMember(fatma.publicUserData.userId);
+			const remaining = (await org.getMemberships({ pageSize: 100 })).total_count;
+			const sessions = await window.clerk.user.getSessions();
+			const device = sessions.find((s) => s.id !== window.clerk.session.id);
+			await window.withReverification(() => device.revoke(), password);
+			const afterRevoke = (await window.clerk.user.getSessions()).length;
+			await window.withReverification(() => org.destroy(), password);
+			await window.clerk.user.reload();
+			const orgsLeft = window.clerk.user.organizationMemberships.length;
+			await window.withReverification(() => window.clerk.user.delete(), password);
+			await window.clerk.client.reload().catch(() => null);
+			return { remaining, sessions: sessions.length, afterRevoke, orgsLeft, signedIn: window.clerk.client?.signedInSessions.length ?? 0 };
+		}, { ayse, other, password });
+		assert.deepEqual(result, { remaining: 2, sessions: 2, afterRevoke: 1, orgsLeft: 0, signedIn: 0 });
+		await assert.rejects(ticketFor(stack, 'ayse.yeni@ledgora.test', password), /authorize answered 401/);
+	});
 });
