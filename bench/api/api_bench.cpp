@@ -42,12 +42,15 @@ Stats measure(int runs, const std::function<bool()>& once) {
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());
-  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+  auto at = [&](double q) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+  };
   return {at(0.5), at(0.95)};
 }
 
 // Runs one query to the end, as the floor of an endpoint.
-bool run_query(db::Database& db, const std::string& sql, const std::function<void(db::Statement&)>& bind) {
+bool run_query(db::Database& db, const std::string& sql,
+               const std::function<void(db::Statement&)>& bind) {
   auto stmt = db.prepare(sql);
   if (!stmt) {
     std::fprintf(stderr, "%s\n", stmt.error().message.c_str());
@@ -92,9 +95,10 @@ int run(int customers, int entries, int runs) {
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread listener([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  server::SessionClaims claims{"sess", "user", f.org, "org:admin", server::unix_now(),
-                               server::unix_now() + 3600};
-  httplib::Headers auth = {{"Authorization", "Bearer " + server::sign_session_token(*key, claims).value()}};
+  server::SessionClaims claims{
+      "sess", "user", f.org, "org:admin", server::unix_now(), server::unix_now() + 3600};
+  httplib::Headers auth = {
+      {"Authorization", "Bearer " + server::sign_session_token(*key, claims).value()}};
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
@@ -104,7 +108,9 @@ int run(int customers, int entries, int runs) {
   if (!floor_db) return 1;
   const std::string cp = std::to_string(f.statement_customer);
   auto org = [&](db::Statement& s) { s.bind(1, f.org); };
-  auto season = [&](db::Statement& s) { s.bind(1, f.org).bind(2, f.season_from).bind(3, f.season_to); };
+  auto season = [&](db::Statement& s) {
+    s.bind(1, f.org).bind(2, f.season_from).bind(3, f.season_to);
+  };
 
   const std::vector<Case> cases = {
       {"journal page (50 of 200k)", "/api/v1/ledger-entries?page=0&size=50",

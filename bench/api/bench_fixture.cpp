@@ -25,10 +25,10 @@ class Dice {
   uint64_t state_ = 42;
 };
 
-constexpr const char* kFirst[] = {"Mehmet", "Ayşe", "Hüseyin", "Fatma", "Mustafa", "Emine",
-                                  "İsmail", "Hatice", "Osman", "Zeynep", "Recep", "Şükrü"};
-constexpr const char* kLast[] = {"Yılmaz", "Kaya", "Demir", "Şahin", "Çelik", "Öztürk",
-                                 "Aydın", "Arslan", "Doğan", "Kılıç", "Aslan", "Kurt"};
+constexpr const char* kFirst[] = {"Mehmet", "Ayşe",   "Hüseyin", "Fatma",  "Mustafa", "Emine",
+                                  "İsmail", "Hatice", "Osman",   "Zeynep", "Recep",   "Şükrü"};
+constexpr const char* kLast[] = {"Yılmaz", "Kaya",   "Demir", "Şahin", "Çelik", "Öztürk",
+                                 "Aydın",  "Arslan", "Doğan", "Kılıç", "Aslan", "Kurt"};
 
 }  // namespace
 
@@ -58,22 +58,27 @@ Result<Fixture> build_fixture(const std::string& path, int customers, int entrie
 
   auto cp = db.prepare(
       "INSERT INTO counterparties(org_id, kind, first_name, last_name, company_name, display_name, "
-      "search_text, sort_last, sort_first, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+      "search_text, sort_last, sort_first, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+      "?10)");
   if (!cp) return cp.error();
   std::vector<int64_t> growers, buyers;
   for (int i = 0; i < customers; ++i) {
     const bool company = i % 100 == 99;  // 20 buyers in 2,000
-    std::string first = kFirst[i % 12], last = std::string(kLast[(i / 12) % 12]) + " " + std::to_string(i);
+    std::string first = kFirst[i % 12],
+                last = std::string(kLast[(i / 12) % 12]) + " " + std::to_string(i);
     std::string title = "Alıcı Gıda " + std::to_string(i) + " A.Ş.";
     std::string name = company ? title : first + " " + last;
     cp->reset();
-    cp->bind(1, f.org).bind(2, company ? "company" : "person")
+    cp->bind(1, f.org)
+        .bind(2, company ? "company" : "person")
         .bind(3, company ? std::optional<std::string>() : first)
         .bind(4, company ? std::optional<std::string>() : last)
         .bind(5, company ? std::optional<std::string>(title) : std::nullopt)
-        .bind(6, name).bind(7, api::search_fold(name))
+        .bind(6, name)
+        .bind(7, api::search_fold(name))
         .bind(8, api::turkish_sort_key(company ? name : last))
-        .bind(9, api::turkish_sort_key(company ? name : first)).bind(10, int64_t{i});
+        .bind(9, api::turkish_sort_key(company ? name : first))
+        .bind(10, int64_t{i});
     if (auto s = cp->run(); !s) return s.error();
     (company ? buyers : growers).push_back(db.last_insert_rowid());
   }
@@ -86,8 +91,10 @@ Result<Fixture> build_fixture(const std::string& path, int customers, int entrie
     api::EntryFields e;
     // The statement customer gets exactly 2,000 entries, spread evenly.
     const bool statement_line = i % (entries / 2000) == 0;
-    const int64_t grower = statement_line ? growers.front()
-                                          : growers[1 + static_cast<size_t>(dice.between(0, static_cast<int64_t>(growers.size()) - 2))];
+    const int64_t grower = statement_line
+                               ? growers.front()
+                               : growers[1 + static_cast<size_t>(dice.between(
+                                                 0, static_cast<int64_t>(growers.size()) - 2))];
     e.entry_date = first_day.plus(dice.between(0, days - 1)).to_string();
     e.product_id = f.product_id;
     e.base_yield_rate = 5000;
@@ -106,7 +113,8 @@ Result<Fixture> build_fixture(const std::string& path, int customers, int entrie
       e.amount = api::amount_for(*e.payable_weight, *e.unit_price);
     } else if (kind == 7 && !statement_line) {
       e.type = "sale";
-      e.counterparty_id = buyers[static_cast<size_t>(dice.between(0, static_cast<int64_t>(buyers.size()) - 1))];
+      e.counterparty_id =
+          buyers[static_cast<size_t>(dice.between(0, static_cast<int64_t>(buyers.size()) - 1))];
       e.gross_weight = dice.between(100000, 900000);
       e.payable_weight = e.gross_weight;
       e.unit_price = dice.between(12000, 16000);
