@@ -77,8 +77,9 @@ Status LocalStack::open(const StackOptions& options) {
   api_context.organization_created_at = [](db::Database& db, const std::string& id) {
     return created_at_seconds(db, "organizations", id);
   };
-  api_context.exchange_desktop_code = [](db::Database& db, const std::string& code,
-                                         const std::string& verifier) -> Result<api::DesktopTicket> {
+  api_context.exchange_desktop_code =
+      [](db::Database& db, const std::string& code,
+         const std::string& verifier) -> Result<api::DesktopTicket> {
     auto t = auth::exchange_desktop_code(db, code, verifier);
     if (!t) return t.error();
     return api::DesktopTicket{t->ticket, t->organization_id};

@@ -15,8 +15,8 @@ namespace {
 class LocalStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto o = parse_stack_options({"serve", "--data", tmp.path(), "--api-port", "0", "--auth-port", "0",
-                                  "--web-port", "0", "--updates-port", "0"});
+    auto o = parse_stack_options({"serve", "--data", tmp.path(), "--api-port", "0", "--auth-port",
+                                  "0", "--web-port", "0", "--updates-port", "0"});
     ASSERT_TRUE(o.ok());
     auto s = LocalStack::start(o.value());
     ASSERT_TRUE(s.ok()) << s.error().message;
@@ -70,8 +70,9 @@ TEST_F(LocalStackTest, TheUpdateFeedServesItsFolderAndNothingElse) {
 TEST_F(LocalStackTest, AStoppedStackFreesItsPortsForTheNextOne) {
   const int auth = stack->auth_port();
   stack->stop();
-  auto again = parse_stack_options({"serve", "--data", tmp.path(), "--api-port", "0", "--auth-port",
-                                    std::to_string(auth), "--web-port", "0", "--updates-port", "0"});
+  auto again =
+      parse_stack_options({"serve", "--data", tmp.path(), "--api-port", "0", "--auth-port",
+                           std::to_string(auth), "--web-port", "0", "--updates-port", "0"});
   ASSERT_TRUE(again.ok());
   auto second = LocalStack::start(again.value());
   ASSERT_TRUE(second.ok()) << second.error().message;

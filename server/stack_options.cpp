@@ -10,7 +10,8 @@ Result<int> number(const std::string& flag, const std::string& text, int low, in
     return make_error(flag + " needs a number");
   const int value = std::stoi(text);
   if (value < low || value > high)
-    return make_error(flag + " must be between " + std::to_string(low) + " and " + std::to_string(high));
+    return make_error(flag + " must be between " + std::to_string(low) + " and " +
+                      std::to_string(high));
   return value;
 }
 
@@ -62,13 +63,20 @@ Result<StackOptions> parse_stack_options(const std::vector<std::string>& args) {
       auto v = value();
       if (!v) return v.error();
       o.ca_file = v.value();
-    } else if (a == "--api-port") st = port(o.api_port);
-    else if (a == "--auth-port") st = port(o.auth_port);
-    else if (a == "--web-port") st = port(o.web_port);
-    else if (a == "--updates-port") st = port(o.updates_port);
-    else if (a == "--demo") o.demo = true;
-    else if (a == "--google") o.auth.google_enabled = true;
-    else if (a == "--usernames") o.auth.usernames_enabled = true;
+    } else if (a == "--api-port")
+      st = port(o.api_port);
+    else if (a == "--auth-port")
+      st = port(o.auth_port);
+    else if (a == "--web-port")
+      st = port(o.web_port);
+    else if (a == "--updates-port")
+      st = port(o.updates_port);
+    else if (a == "--demo")
+      o.demo = true;
+    else if (a == "--google")
+      o.auth.google_enabled = true;
+    else if (a == "--usernames")
+      o.auth.usernames_enabled = true;
     else if (a == "--demo-password") {
       auto v = value();
       if (!v) return v.error();

@@ -18,8 +18,8 @@ TEST(StackOptions, DefaultsComeFromTheBuildSettings) {
 }
 
 TEST(StackOptions, FlagsOverrideAndSwitchInstanceSettings) {
-  auto o = parse_stack_options({"serve", "--data", "/tmp/x", "--auth-port", "0", "--web-port", "9000",
-                                "--password-min-length", "0", "--google", "--usernames",
+  auto o = parse_stack_options({"serve", "--data", "/tmp/x", "--auth-port", "0", "--web-port",
+                                "9000", "--password-min-length", "0", "--google", "--usernames",
                                 "--reverification-max-age", "30"});
   ASSERT_TRUE(o.ok()) << o.error().message;
   EXPECT_EQ(o->data_dir, "/tmp/x");
@@ -35,11 +35,16 @@ TEST(StackOptions, FlagsOverrideAndSwitchInstanceSettings) {
 }
 
 TEST(StackOptions, RejectsWhatItDoesNotUnderstand) {
-  const std::vector<std::vector<std::string>> bad = {
-      {}, {"start"}, {"serve", "--auth-port"}, {"serve", "--auth-port", "70000"},
-      {"serve", "--auth-port", "-1"}, {"serve", "--bogus"}, {"serve", "--data", ""},
-      {"serve", "--password-min-length", "x"}};
-  for (const auto& args : bad) EXPECT_FALSE(parse_stack_options(args).ok()) << ::testing::PrintToString(args);
+  const std::vector<std::vector<std::string>> bad = {{},
+                                                     {"start"},
+                                                     {"serve", "--auth-port"},
+                                                     {"serve", "--auth-port", "70000"},
+                                                     {"serve", "--auth-port", "-1"},
+                                                     {"serve", "--bogus"},
+                                                     {"serve", "--data", ""},
+                                                     {"serve", "--password-min-length", "x"}};
+  for (const auto& args : bad)
+    EXPECT_FALSE(parse_stack_options(args).ok()) << ::testing::PrintToString(args);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct AuthSettings {
 };
 
 struct AuthContext {
-  db::ConnectionPool* pool = nullptr;          // not owned
+  db::ConnectionPool* pool = nullptr;           // not owned
   const server::RsaKey* signing_key = nullptr;  // not owned
   AuthSettings settings;
   std::string outbox_path;  // JSON lines of the "sent" mail (codes), see outbox.h

@@ -1,15 +1,14 @@
 // Client, sign-in, session, token and session-verification endpoints.
-#include "routes.h"
-
+#include "core/crypto.h"
 #include "db/transaction.h"
 #include "email_codes.h"
 #include "environment.h"
 #include "ids.h"
 #include "records.h"
+#include "routes.h"
 #include "sessions.h"
 #include "sign_in_ticket.h"
 #include "users.h"
-#include "core/crypto.h"
 
 namespace ledgora::auth {
 namespace {
@@ -52,7 +51,8 @@ Answer destroy_client(Call& call) {
 Answer end_all_sessions(Call& call) {
   if (!call.client_id) return Answer::wrapped(nullptr);
   auto st = call.db.prepare(
-      "UPDATE sessions SET status = 'ended', last_active_at = ? WHERE client_id = ? AND status = 'active'");
+      "UPDATE sessions SET status = 'ended', last_active_at = ? WHERE client_id = ? AND status = "
+      "'active'");
   if (!st) return fail(st.error());
   st->bind(1, now_ms()).bind(2, *call.client_id);
   if (auto r = st->run(); !r) return fail(r.error());
@@ -72,8 +72,7 @@ Answer sign_in(Call& call) {
   if (call.client_id) {
     auto existing = client_sessions(call.db, *call.client_id);
     if (!existing) return fail(existing.error());
-    if (!existing->empty())
-      return ServiceError{400, "session_exists", "You're already signed in"};
+    if (!existing->empty()) return ServiceError{400, "session_exists", "You're already signed in"};
   }
   auto user = redeem_sign_in_ticket(call.db, ticket);
   if (!user) {
@@ -105,9 +104,13 @@ Answer sign_in(Call& call) {
                           {"supported_first_factors", json::array()},
                           {"supported_second_factors", nullptr},
                           {"first_factor_verification",
-                           {{"object", "verification"}, {"status", "verified"},
-                            {"strategy", "ticket"}, {"attempts", 1}, {"expire_at", now + 600000},
-                            {"verified_at_client", nullptr}, {"error", nullptr}}},
+                           {{"object", "verification"},
+                            {"status", "verified"},
+                            {"strategy", "ticket"},
+                            {"attempts", 1},
+                            {"expire_at", now + 600000},
+                            {"verified_at_client", nullptr},
+                            {"error", nullptr}}},
                           {"second_factor_verification", nullptr},
                           {"user_data", nullptr},
                           {"created_session_id", session.value()},
@@ -134,10 +137,14 @@ Answer touch_session(Call& call) {
   auto st = call.db.prepare(
       "UPDATE sessions SET active_organization_id = ?, last_active_at = ? WHERE id = ?");
   if (!st) return fail(st.error());
-  if (organization.empty()) st->bind(1, nullptr); else st->bind(1, organization);
+  if (organization.empty())
+    st->bind(1, nullptr);
+  else
+    st->bind(1, organization);
   st->bind(2, now_ms()).bind(3, session->id);
   if (auto r = st->run(); !r) return fail(r.error());
-  auto upd = call.db.prepare("UPDATE clients SET last_active_session_id = ?, updated_at = ? WHERE id = ?");
+  auto upd =
+      call.db.prepare("UPDATE clients SET last_active_session_id = ?, updated_at = ? WHERE id = ?");
   if (!upd) return fail(upd.error());
   upd->bind(1, session->id).bind(2, now_ms()).bind(3, *call.client_id);
   if (auto r = upd->run(); !r) return fail(r.error());
@@ -152,7 +159,8 @@ Answer session_token(Call& call) {
   ServiceError err;
   auto session = client_session(call, call.path_param(0), err);
   if (!session) return err;
-  auto jwt = mint_session_token(call.db, call.ctx, session.value(), call.param("organization_id"), err);
+  auto jwt =
+      mint_session_token(call.db, call.ctx, session.value(), call.param("organization_id"), err);
   if (!jwt) return err;
   return Answer::bare({{"object", "token"}, {"jwt", jwt.value()}});
 }
@@ -231,13 +239,19 @@ Answer prepare_verification(Call& call) {
     return param_error("form_param_value_invalid", "email_address_id", "unknown e-mail address");
   const std::string email = st->get_string(0);
   st->reset();
-  if (auto r = issue_email_code(call.db, call.ctx, {"reverification", session->id, email_id, email}); !r)
+  if (auto r =
+          issue_email_code(call.db, call.ctx, {"reverification", session->id, email_id, email});
+      !r)
     return fail(r.error());
-  auto j = verification_json(call, session.value(), "needs_first_factor",
-                             {{"object", "verification"}, {"status", "unverified"},
-                              {"strategy", "email_code"}, {"attempts", 0},
-                              {"expire_at", now_ms() + call.ctx.settings.email_code_lifetime_seconds * 1000},
-                              {"verified_at_client", nullptr}, {"error", nullptr}});
+  auto j = verification_json(
+      call, session.value(), "needs_first_factor",
+      {{"object", "verification"},
+       {"status", "unverified"},
+       {"strategy", "email_code"},
+       {"attempts", 0},
+       {"expire_at", now_ms() + call.ctx.settings.email_code_lifetime_seconds * 1000},
+       {"verified_at_client", nullptr},
+       {"error", nullptr}});
   if (!j) return fail(j.error());
   return Answer::wrapped(j.value());
 }
@@ -248,18 +262,22 @@ Answer attempt_verification(Call& call) {
   if (!session) return err;
   const std::string strategy = call.param("strategy").value_or("");
   if (strategy == "password") {
-    auto check = check_user_password(call.db, session->user_id, call.param("password").value_or(""));
+    auto check =
+        check_user_password(call.db, session->user_id, call.param("password").value_or(""));
     if (!check) return fail(check.error());
     if (check.value() == PasswordCheck::kLocked)
-      return ServiceError{403, "user_locked", "Your account is locked after too many failed attempts"};
+      return ServiceError{403, "user_locked",
+                          "Your account is locked after too many failed attempts"};
     if (check.value() != PasswordCheck::kAccepted)
-      return param_error("form_password_incorrect", "password", "Password is incorrect. Try again.");
+      return param_error("form_password_incorrect", "password",
+                         "Password is incorrect. Try again.");
   } else if (strategy == "email_code") {
     auto check = check_email_code(call.db, call.ctx, "reverification", session->id,
                                   call.param("code").value_or(""));
     if (!check) return fail(check.error());
     switch (check.value()) {
-      case CodeCheck::kAccepted: break;
+      case CodeCheck::kAccepted:
+        break;
       case CodeCheck::kIncorrect:
         return param_error("form_code_incorrect", "code", "Incorrect code");
       case CodeCheck::kExpired:
@@ -270,16 +288,21 @@ Answer attempt_verification(Call& call) {
         return param_error("verification_failed", "code", "No code was sent", 400);
     }
   } else {
-    return param_error("form_param_value_invalid", "strategy", "strategy must be password or email_code");
+    return param_error("form_param_value_invalid", "strategy",
+                       "strategy must be password or email_code");
   }
   auto st = call.db.prepare("UPDATE sessions SET first_factor_verified_at = ? WHERE id = ?");
   if (!st) return fail(st.error());
   st->bind(1, now_ms()).bind(2, session->id);
   if (auto r = st->run(); !r) return fail(r.error());
   auto j = verification_json(call, session.value(), "complete",
-                             {{"object", "verification"}, {"status", "verified"},
-                              {"strategy", strategy}, {"attempts", 1}, {"expire_at", nullptr},
-                              {"verified_at_client", nullptr}, {"error", nullptr}});
+                             {{"object", "verification"},
+                              {"status", "verified"},
+                              {"strategy", strategy},
+                              {"attempts", 1},
+                              {"expire_at", nullptr},
+                              {"verified_at_client", nullptr},
+                              {"error", nullptr}});
   if (!j) return fail(j.error());
   return Answer::wrapped(j.value());
 }
@@ -287,7 +310,8 @@ Answer attempt_verification(Call& call) {
 }  // namespace
 
 void add_client_routes(FapiRouter& r) {
-  r.add("GET", "/v1/environment", [](Call& c) { return Answer::bare(environment_json(c.ctx.settings)); });
+  r.add("GET", "/v1/environment",
+        [](Call& c) { return Answer::bare(environment_json(c.ctx.settings)); });
   r.add("GET", "/v1/client", get_client);
   r.add("PUT", "/v1/client", create_client_answer);
   r.add("POST", "/v1/client", create_client_answer);

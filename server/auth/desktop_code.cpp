@@ -19,14 +19,18 @@ Error invalid() { return make_error("desktop sign-in code is invalid", kDesktopC
 Result<std::string> issue_desktop_code(db::Database& db, std::string_view user_id,
                                        std::string_view organization_id,
                                        std::string_view code_challenge) {
-  if (!server::is_base64url(code_challenge, 43)) return make_error("bad code challenge", kDesktopCodeInvalid);
+  if (!server::is_base64url(code_challenge, 43))
+    return make_error("bad code challenge", kDesktopCodeInvalid);
   const std::string code = server::random_token(32);
   auto st = db.prepare(
       "INSERT INTO desktop_codes (code_hash, user_id, organization_id, code_challenge, expires_at)"
       " VALUES (?, ?, ?, ?, ?)");
   if (!st) return storage(st.error());
   st->bind(1, server::sha256(code)).bind(2, user_id);
-  if (organization_id.empty()) st->bind(3, nullptr); else st->bind(3, organization_id);
+  if (organization_id.empty())
+    st->bind(3, nullptr);
+  else
+    st->bind(3, organization_id);
   st->bind(4, code_challenge).bind(5, now_ms() + kDesktopCodeLifetimeMs);
   if (auto r = st->run(); !r) return storage(r.error());
   return code;

@@ -26,7 +26,9 @@ class DesktopCodeTest : public ::testing::Test {
     user = create_user(*db, {.email = "a@ornek.test"}).value();
     org = create_organization(*db, "Org", user).value();
   }
-  std::string challenge_of(const std::string& v) { return server::base64url_encode(server::sha256(v)); }
+  std::string challenge_of(const std::string& v) {
+    return server::base64url_encode(server::sha256(v));
+  }
 
   server::TempDir tmp;
   std::unique_ptr<db::Database> db;

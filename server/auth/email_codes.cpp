@@ -17,9 +17,13 @@ Status issue_email_code(db::Database& db, const AuthContext& ctx, const CodeTarg
       "INSERT INTO verification_codes (id, purpose, subject_id, email_id, code_hash, expires_at,"
       " created_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
   if (!st) return st.error();
-  st->bind(1, new_id("vc")).bind(2, target.purpose).bind(3, target.subject_id)
-      .bind(4, target.email_id).bind(5, server::sha256(code))
-      .bind(6, now + ctx.settings.email_code_lifetime_seconds * 1000).bind(7, now);
+  st->bind(1, new_id("vc"))
+      .bind(2, target.purpose)
+      .bind(3, target.subject_id)
+      .bind(4, target.email_id)
+      .bind(5, server::sha256(code))
+      .bind(6, now + ctx.settings.email_code_lifetime_seconds * 1000)
+      .bind(7, now);
   if (auto r = st->run(); !r) return r;
   return append_to_outbox(ctx.outbox_path, {target.email, target.purpose, code});
 }
@@ -54,13 +58,13 @@ Result<CodeCheck> check_email_code(db::Database& db, const AuthContext& ctx,
   bump->bind(1, id);
   if (auto r = bump->run(); !r) return r.error();
   return attempts + 1 >= ctx.settings.email_code_max_attempts ? CodeCheck::kTooManyAttempts
-                                                                : CodeCheck::kIncorrect;
+                                                              : CodeCheck::kIncorrect;
 }
 
 Result<std::string> pending_code_email_id(db::Database& db, const std::string& purpose,
                                           const std::string& subject_id) {
-  auto st = db.prepare(
-      "SELECT email_id FROM verification_codes WHERE purpose = ? AND subject_id = ?");
+  auto st =
+      db.prepare("SELECT email_id FROM verification_codes WHERE purpose = ? AND subject_id = ?");
   if (!st) return st.error();
   st->bind(1, purpose).bind(2, subject_id);
   auto row = st->step();

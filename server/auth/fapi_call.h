@@ -37,7 +37,9 @@ class Answer {
  public:
   enum class Shape { kWrapped, kBare, kList };
   Answer(ServiceError error) : error_(std::move(error)) {}
-  static Answer wrapped(nlohmann::json response) { return Answer(Shape::kWrapped, std::move(response)); }
+  static Answer wrapped(nlohmann::json response) {
+    return Answer(Shape::kWrapped, std::move(response));
+  }
   static Answer bare(nlohmann::json body) { return Answer(Shape::kBare, std::move(body)); }
   static Answer list(nlohmann::json data, std::int64_t total) {
     return Answer(Shape::kList, {{"data", std::move(data)}, {"total_count", total}});

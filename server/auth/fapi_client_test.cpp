@@ -19,7 +19,8 @@ TEST_F(FapiClientTest, TicketSignInCreatesAClientWhoseTokenIdentifiesItLater) {
   FapiClient client(server);
   EXPECT_TRUE(client.get("/v1/client").body["response"].is_null());
 
-  auto r = client.post("/v1/client/sign_ins", {{"strategy", "ticket"}, {"ticket", server.ticket_for(user)}});
+  auto r = client.post("/v1/client/sign_ins",
+                       {{"strategy", "ticket"}, {"ticket", server.ticket_for(user)}});
   ASSERT_EQ(r.status, 200) << r.raw;
   EXPECT_EQ(r.body["response"]["status"], "complete");
   EXPECT_FALSE(r.authorization.empty()) << "the new client token comes back in authorization";
@@ -57,11 +58,18 @@ TEST_F(FapiClientTest, SignInErrorsUseTheServiceCodes) {
   };
   const Case cases[] = {
       {"used", {{"strategy", "ticket"}, {"ticket", used}}, 400, "ticket_invalid", "ticket"},
-      {"unknown", {{"strategy", "ticket"}, {"ticket", "nonsense"}}, 400, "ticket_invalid", "ticket"},
+      {"unknown",
+       {{"strategy", "ticket"}, {"ticket", "nonsense"}},
+       400,
+       "ticket_invalid",
+       "ticket"},
       {"expired", {{"strategy", "ticket"}, {"ticket", expired}}, 400, "ticket_expired", "ticket"},
       {"missing", {{"strategy", "ticket"}}, 422, "form_param_missing", "ticket"},
-      {"password", {{"strategy", "password"}, {"identifier", "a@ornek.test"}}, 422,
-       "strategy_for_user_invalid", "strategy"},
+      {"password",
+       {{"strategy", "password"}, {"identifier", "a@ornek.test"}},
+       422,
+       "strategy_for_user_invalid",
+       "strategy"},
   };
   for (const auto& c : cases) {
     FapiClient client(server);
@@ -72,7 +80,8 @@ TEST_F(FapiClientTest, SignInErrorsUseTheServiceCodes) {
   }
 
   // A client that already holds a session cannot sign in again.
-  auto second = first.post("/v1/client/sign_ins", {{"strategy", "ticket"}, {"ticket", server.ticket_for(user)}});
+  auto second = first.post("/v1/client/sign_ins",
+                           {{"strategy", "ticket"}, {"ticket", server.ticket_for(user)}});
   EXPECT_EQ(second.code(), "session_exists");
 }
 
@@ -90,10 +99,12 @@ TEST_F(FapiClientTest, ActiveOrganizationDrivesTasksAndTokenClaims) {
   EXPECT_EQ(c.body["response"]["sessions"][0]["status"], "pending");
   EXPECT_EQ(c.body["response"]["sessions"][0]["tasks"][0]["key"], "choose-organization");
 
-  auto denied = client.post("/v1/client/sessions/" + sid + "/touch", {{"active_organization_id", foreign}});
+  auto denied =
+      client.post("/v1/client/sessions/" + sid + "/touch", {{"active_organization_id", foreign}});
   EXPECT_EQ(denied.code(), "organization_not_found_or_unauthorized");
 
-  auto touched = client.post("/v1/client/sessions/" + sid + "/touch", {{"active_organization_id", org_b}});
+  auto touched =
+      client.post("/v1/client/sessions/" + sid + "/touch", {{"active_organization_id", org_b}});
   ASSERT_EQ(touched.status, 200) << touched.raw;
   EXPECT_EQ(touched.body["response"]["last_active_organization_id"], org_b);
   EXPECT_EQ(touched.body["response"]["status"], "active");
@@ -117,7 +128,8 @@ TEST_F(FapiClientTest, ActiveOrganizationDrivesTasksAndTokenClaims) {
   ASSERT_TRUE(claims_a.ok());
   EXPECT_EQ(claims_a->org_id, org_a);
 
-  auto none = client.post("/v1/client/sessions/" + sid + "/touch", {{"active_organization_id", ""}});
+  auto none =
+      client.post("/v1/client/sessions/" + sid + "/touch", {{"active_organization_id", ""}});
   EXPECT_EQ(none.body["response"]["tasks"][0]["key"], "choose-organization");
 }
 
@@ -130,7 +142,8 @@ TEST_F(FapiClientTest, SessionsOfOtherClientsAreOutOfReach) {
   EXPECT_EQ(bob.post("/v1/client/sessions/" + sid_a + "/tokens").status, 404);
   EXPECT_EQ(bob.post("/v1/client/sessions/" + sid_a + "/end").status, 404);
   FapiClient stranger(server);
-  EXPECT_EQ(stranger.post("/v1/client/sessions/" + sid_a + "/tokens").code(), "authentication_invalid");
+  EXPECT_EQ(stranger.post("/v1/client/sessions/" + sid_a + "/tokens").code(),
+            "authentication_invalid");
   EXPECT_EQ(stranger.get("/v1/me").status, 401);
 }
 
@@ -144,7 +157,11 @@ TEST_F(FapiClientTest, SigningOutEndsTheClientsSessions) {
   EXPECT_TRUE(out.body["response"]["last_active_session_id"].is_null());
   EXPECT_EQ(client.post("/v1/client/sessions/" + sid + "/tokens").status, 401);
   // The client itself survives, so the same program can sign in again.
-  EXPECT_EQ(client.post("/v1/client/sign_ins", {{"strategy", "ticket"}, {"ticket", server.ticket_for(user)}}).status, 200);
+  EXPECT_EQ(client
+                .post("/v1/client/sign_ins",
+                      {{"strategy", "ticket"}, {"ticket", server.ticket_for(user)}})
+                .status,
+            200);
 }
 
 TEST_F(FapiClientTest, EnvironmentReportsTheInstanceSettings) {

@@ -52,9 +52,11 @@ TEST_F(FapiOrganizationTest, MembersReadAdministratorsChangeOutsidersSeeNothing)
 
   EXPECT_EQ(member.get(o() + "/memberships").status, 200);
   EXPECT_EQ(member.get(o() + "/roles").status, 200);
-  for (auto r : {member.post(o(), {{"name", "Başka"}}, "PATCH"), member.get(o() + "/invitations"),
-                 member.post(o() + "/invitations/bulk", {{"email_address", "x@ornek.test"}, {"role", "org:member"}}),
-                 member.post(o() + "/memberships/" + admin_id, {{"role", "org:member"}}, "PATCH")}) {
+  for (auto r :
+       {member.post(o(), {{"name", "Başka"}}, "PATCH"), member.get(o() + "/invitations"),
+        member.post(o() + "/invitations/bulk",
+                    {{"email_address", "x@ornek.test"}, {"role", "org:member"}}),
+        member.post(o() + "/memberships/" + admin_id, {{"role", "org:member"}}, "PATCH")}) {
     EXPECT_EQ(r.status, 403) << r.raw;
     EXPECT_EQ(r.code(), "not_allowed_access");
   }
@@ -64,7 +66,10 @@ TEST_F(FapiOrganizationTest, MembersReadAdministratorsChangeOutsidersSeeNothing)
 
 TEST_F(FapiOrganizationTest, MembershipListsArePagedWithTotals) {
   for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(add_membership(server.db(), org, server.add_user("m" + std::to_string(i) + "@ornek.test"), "org:member").ok());
+    ASSERT_TRUE(add_membership(server.db(), org,
+                               server.add_user("m" + std::to_string(i) + "@ornek.test"),
+                               "org:member")
+                    .ok());
   auto page = admin.get(o() + "/memberships?limit=2&offset=2&paginated=true");
   ASSERT_EQ(page.status, 200);
   EXPECT_EQ(page.body["response"]["total_count"], 5);
@@ -94,45 +99,64 @@ TEST_F(FapiOrganizationTest, TheLastAdministratorStays) {
 }
 
 TEST_F(FapiOrganizationTest, InvitationsRespectTheSeatLimitAndAreAcceptedByTheInvitee) {
-  auto st = server.db().prepare("UPDATE organizations SET max_allowed_memberships = 4 WHERE id = ?");
+  auto st =
+      server.db().prepare("UPDATE organizations SET max_allowed_memberships = 4 WHERE id = ?");
   ASSERT_TRUE(st.ok());
   st->bind(1, org);
   ASSERT_TRUE(st->run().ok());
   const std::string bulk = o() + "/invitations/bulk";
-  EXPECT_EQ(admin.post(bulk, {{"email_address", "a@x.test"}, {"email_address", "b@x.test"}, {"email_address", "c@x.test"}, {"role", "org:member"}}).code(),
+  EXPECT_EQ(admin
+                .post(bulk, {{"email_address", "a@x.test"},
+                             {"email_address", "b@x.test"},
+                             {"email_address", "c@x.test"},
+                             {"role", "org:member"}})
+                .code(),
             "organization_membership_quota_exceeded");
   EXPECT_EQ(admin.post(bulk, {{"email_address", "uye@ornek.test"}, {"role", "org:member"}}).code(),
             "already_a_member_in_organization");
-  EXPECT_EQ(admin.post(bulk, {{"email_address", "bozuk"}, {"role", "org:member"}}).code(), "form_param_format_invalid");
+  EXPECT_EQ(admin.post(bulk, {{"email_address", "bozuk"}, {"role", "org:member"}}).code(),
+            "form_param_format_invalid");
   // The same address twice (in any case) is one invitation.
-  auto invited = admin.post(bulk, {{"email_address", "davetli@ornek.test"}, {"email_address", "iptal@ornek.test"},
-                                   {"email_address", "IPTAL@ornek.test"}, {"role", "org:admin"}});
+  auto invited = admin.post(bulk, {{"email_address", "davetli@ornek.test"},
+                                   {"email_address", "iptal@ornek.test"},
+                                   {"email_address", "IPTAL@ornek.test"},
+                                   {"role", "org:admin"}});
   ASSERT_EQ(invited.status, 200) << invited.raw;
   ASSERT_EQ(invited.body["response"].size(), 2u);
   EXPECT_EQ(invited.body["response"][0]["role"], "org:admin");
-  EXPECT_EQ(admin.post(bulk, {{"email_address", "davetli@ornek.test"}, {"role", "org:member"}}).code(), "duplicate_record");
+  EXPECT_EQ(
+      admin.post(bulk, {{"email_address", "davetli@ornek.test"}, {"role", "org:member"}}).code(),
+      "duplicate_record");
 
   const std::string revoke_id = invited.body["response"][1]["id"];
-  EXPECT_EQ(admin.post(o() + "/invitations/" + revoke_id + "/revoke").body["response"]["status"], "revoked");
+  EXPECT_EQ(admin.post(o() + "/invitations/" + revoke_id + "/revoke").body["response"]["status"],
+            "revoked");
   EXPECT_EQ(admin.get(o() + "/invitations?status=pending").body["response"]["total_count"], 1);
 
   FapiClient invitee(server);
   invitee.sign_in(server.ticket_for(server.add_user("davetli@ornek.test")));
   auto pending = invitee.get("/v1/me/organization_invitations?status=pending");
   ASSERT_EQ(pending.body["response"]["total_count"], 1);
-  EXPECT_EQ(pending.body["response"]["data"][0]["public_organization_data"]["name"], "Yılmaz Fındık");
+  EXPECT_EQ(pending.body["response"]["data"][0]["public_organization_data"]["name"],
+            "Yılmaz Fındık");
   const std::string inv = pending.body["response"]["data"][0]["id"];
   auto accepted = invitee.post("/v1/me/organization_invitations/" + inv + "/accept");
   ASSERT_EQ(accepted.status, 200) << accepted.raw;
   EXPECT_EQ(accepted.body["response"]["status"], "accepted");
-  EXPECT_EQ(accepted.body["client"]["sessions"][0]["user"]["organization_memberships"][0]["role"], "org:admin");
-  EXPECT_EQ(invitee.post("/v1/me/organization_invitations/" + inv + "/accept").code(), "invitation_already_accepted");
+  EXPECT_EQ(accepted.body["client"]["sessions"][0]["user"]["organization_memberships"][0]["role"],
+            "org:admin");
+  EXPECT_EQ(invitee.post("/v1/me/organization_invitations/" + inv + "/accept").code(),
+            "invitation_already_accepted");
   EXPECT_EQ(member.post("/v1/me/organization_invitations/" + inv + "/accept").status, 404)
       << "only the invited address may accept";
 }
 
 TEST_F(FapiOrganizationTest, DeletingNeedsReverificationAndClearsActiveSessions) {
-  ASSERT_EQ(member.post("/v1/client/sessions/" + member.session_id + "/touch", {{"active_organization_id", org}}).status, 200);
+  ASSERT_EQ(member
+                .post("/v1/client/sessions/" + member.session_id + "/touch",
+                      {{"active_organization_id", org}})
+                .status,
+            200);
   auto aged = server.db().prepare("UPDATE sessions SET first_factor_verified_at = 0");
   ASSERT_TRUE(aged.ok() && aged->run().ok());
   EXPECT_EQ(member.post(o(), {}, "DELETE").code(), "not_allowed_access");

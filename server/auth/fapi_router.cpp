@@ -107,8 +107,12 @@ void FapiRouter::dispatch(const std::string& pattern, const httplib::Request& re
   }
   nlohmann::json body;
   switch (answer.shape()) {
-    case Answer::Shape::kBare: body = answer.body(); break;
-    case Answer::Shape::kList: body = {{"response", answer.body()}}; break;
+    case Answer::Shape::kBare:
+      body = answer.body();
+      break;
+    case Answer::Shape::kList:
+      body = {{"response", answer.body()}};
+      break;
     case Answer::Shape::kWrapped: {
       nlohmann::json client = nullptr;
       if (call.client_id) {

@@ -25,7 +25,8 @@ class FapiUserTest : public ::testing::Test {
 };
 
 TEST_F(FapiUserTest, UpdatesNamesAndChecksUsernames) {
-  auto named = client.post("/v1/me", {{"first_name", "Ayşe Nur"}, {"last_name", "Yılmaz"}}, "PATCH");
+  auto named =
+      client.post("/v1/me", {{"first_name", "Ayşe Nur"}, {"last_name", "Yılmaz"}}, "PATCH");
   ASSERT_EQ(named.status, 200) << named.raw;
   EXPECT_EQ(named.body["response"]["first_name"], "Ayşe Nur");
   EXPECT_EQ(named.body["client"]["sessions"][0]["user"]["last_name"], "Yılmaz");
@@ -53,7 +54,8 @@ TEST_F(FapiUserTest, UpdatesNamesAndChecksUsernames) {
 }
 
 TEST_F(FapiUserTest, AddsVerifiesPromotesAndRemovesEmailAddresses) {
-  EXPECT_EQ(client.post("/v1/me/email_addresses", {{"email_address", "yok"}}).code(), "form_param_format_invalid");
+  EXPECT_EQ(client.post("/v1/me/email_addresses", {{"email_address", "yok"}}).code(),
+            "form_param_format_invalid");
   server.add_user("dolu@ornek.test");
   auto taken = client.post("/v1/me/email_addresses", {{"email_address", "DOLU@ornek.test"}});
   EXPECT_EQ(taken.code(), "form_identifier_exists");
@@ -64,19 +66,22 @@ TEST_F(FapiUserTest, AddsVerifiesPromotesAndRemovesEmailAddresses) {
   const std::string id = added.body["response"]["id"];
   EXPECT_EQ(added.body["response"]["verification"]["status"], "unverified");
   // Unverified addresses cannot become primary.
-  EXPECT_EQ(client.post("/v1/me", {{"primary_email_address_id", id}}, "PATCH").code(), "form_param_value_invalid");
+  EXPECT_EQ(client.post("/v1/me", {{"primary_email_address_id", id}}, "PATCH").code(),
+            "form_param_value_invalid");
 
   const std::string e = "/v1/me/email_addresses/" + id;
   ASSERT_EQ(client.post(e + "/prepare_verification", {{"strategy", "email_code"}}).status, 200);
   const std::string code = server.last_code("yeni@ornek.test", "email_verification");
   ASSERT_EQ(code.size(), 6u);
-  auto wrong = client.post(e + "/attempt_verification", {{"code", code == "000000" ? "111111" : "000000"}});
+  auto wrong =
+      client.post(e + "/attempt_verification", {{"code", code == "000000" ? "111111" : "000000"}});
   EXPECT_EQ(wrong.code(), "form_code_incorrect");
   EXPECT_EQ(wrong.param(), "code");
   auto right = client.post(e + "/attempt_verification", {{"code", code}});
   ASSERT_EQ(right.status, 200) << right.raw;
   EXPECT_EQ(right.body["response"]["verification"]["status"], "verified");
-  EXPECT_EQ(client.post(e + "/attempt_verification", {{"code", code}}).code(), "verification_failed")
+  EXPECT_EQ(client.post(e + "/attempt_verification", {{"code", code}}).code(),
+            "verification_failed")
       << "a code is single use";
 
   auto primary = client.post("/v1/me", {{"primary_email_address_id", id}}, "PATCH");
@@ -95,7 +100,8 @@ TEST_F(FapiUserTest, TooManyWrongCodesBurnTheCode) {
   const std::string code = server.last_code("yeni@ornek.test", "email_verification");
   const std::string bad = code == "000000" ? "111111" : "000000";
   std::string last;
-  for (int i = 0; i < 5; ++i) last = client.post(e + "/attempt_verification", {{"code", bad}}).code();
+  for (int i = 0; i < 5; ++i)
+    last = client.post(e + "/attempt_verification", {{"code", bad}}).code();
   EXPECT_EQ(last, "too_many_attempts");
   EXPECT_EQ(client.post(e + "/attempt_verification", {{"code", code}}).code(), "too_many_attempts");
 }
@@ -109,7 +115,9 @@ TEST_F(FapiUserTest, SecurityRelevantChangesNeedARecentVerification) {
   };
   const Op ops[] = {
       {"/v1/me/email_addresses", "POST", {{"email_address", "x@ornek.test"}}},
-      {"/v1/me/change_password", "POST", {{"current_password", "Parola.2024"}, {"new_password", "Yeni.Parola.1"}}},
+      {"/v1/me/change_password",
+       "POST",
+       {{"current_password", "Parola.2024"}, {"new_password", "Yeni.Parola.1"}}},
       {"/v1/me", "DELETE", {}},
   };
   for (const auto& op : ops) {
@@ -138,9 +146,15 @@ TEST_F(FapiUserTest, PasswordChangeChecksAndSignsOutOtherSessions) {
     std::string code, param;
   };
   const Case cases[] = {
-      {{{"current_password", "yanlis"}, {"new_password", "Yeni.Parola.1"}}, "form_password_incorrect", "current_password"},
-      {{{"current_password", "Parola.2024"}, {"new_password", "kisa"}}, "form_password_length_too_short", "new_password"},
-      {{{"current_password", "Parola.2024"}, {"new_password", "Parola.2024"}}, "form_new_password_matches_current", "new_password"},
+      {{{"current_password", "yanlis"}, {"new_password", "Yeni.Parola.1"}},
+       "form_password_incorrect",
+       "current_password"},
+      {{{"current_password", "Parola.2024"}, {"new_password", "kisa"}},
+       "form_password_length_too_short",
+       "new_password"},
+      {{{"current_password", "Parola.2024"}, {"new_password", "Parola.2024"}},
+       "form_new_password_matches_current",
+       "new_password"},
   };
   for (const auto& c : cases) {
     auto r = client.post("/v1/me/change_password", c.form);
@@ -148,8 +162,8 @@ TEST_F(FapiUserTest, PasswordChangeChecksAndSignsOutOtherSessions) {
     EXPECT_EQ(r.param(), c.param);
   }
   auto changed = client.post("/v1/me/change_password", {{"current_password", "Parola.2024"},
-                                                         {"new_password", "Yeni.Parola.1"},
-                                                         {"sign_out_of_other_sessions", "true"}});
+                                                        {"new_password", "Yeni.Parola.1"},
+                                                        {"sign_out_of_other_sessions", "true"}});
   ASSERT_EQ(changed.status, 200) << changed.raw;
   EXPECT_EQ(laptop.get("/v1/me").status, 401) << "the other session was signed out";
   EXPECT_EQ(client.get("/v1/me").status, 200) << "this session stays";
@@ -180,7 +194,8 @@ TEST_F(FapiUserTest, ProfileImagesAreCheckedByContentAndServed) {
   auto served = client.get(url.substr(url.find("/v1/images/")));
   EXPECT_EQ(served.raw, png);
 
-  EXPECT_EQ(client.upload("/v1/me/profile_image", "<svg onload=alert(1)>").code(), "avatar_file_type_invalid");
+  EXPECT_EQ(client.upload("/v1/me/profile_image", "<svg onload=alert(1)>").code(),
+            "avatar_file_type_invalid");
   EXPECT_EQ(client.upload("/v1/me/profile_image", png + std::string(10 * 1024 * 1024, 'x')).code(),
             "avatar_file_size_exceeded");
   ASSERT_EQ(client.post("/v1/me/profile_image", {}, "DELETE").status, 200);

@@ -26,7 +26,8 @@ Result<std::string> store_uploaded_image(Call& call, ServiceError& error) {
     file.content = call.req.body;
     if (file.content.rfind("data:", 0) == 0) {
       const auto comma = file.content.find(";base64,");
-      std::string text = comma == std::string::npos ? std::string() : file.content.substr(comma + 8);
+      std::string text =
+          comma == std::string::npos ? std::string() : file.content.substr(comma + 8);
       for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
       while (!text.empty() && text.back() == '=') text.pop_back();
       auto decoded = server::base64url_decode(text);
@@ -47,13 +48,15 @@ Result<std::string> store_uploaded_image(Call& call, ServiceError& error) {
     return make_error("bad type");
   }
   const std::string id = new_id("img");
-  auto st = call.db.prepare("INSERT INTO images (id, content_type, data, created_at) VALUES (?, ?, ?, ?)");
+  auto st = call.db.prepare(
+      "INSERT INTO images (id, content_type, data, created_at) VALUES (?, ?, ?, ?)");
   if (!st) {
     error = internal_error(st.error().message);
     return st.error();
   }
   st->bind(1, id).bind(2, type);
-  sqlite3_bind_blob(st->handle(), 3, file.content.data(), int(file.content.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(st->handle(), 3, file.content.data(), int(file.content.size()),
+                    SQLITE_TRANSIENT);
   st->bind(4, now_ms());
   if (auto r = st->run(); !r) {
     error = internal_error(r.error().message);

@@ -60,7 +60,8 @@ Answer accept_invitation(Call& call) {
   st->reset();
   if (status == "accepted")
     return ServiceError{400, "invitation_already_accepted", "This invitation was already accepted"};
-  if (status != "pending") return ServiceError{400, "resource_not_found", "This invitation was revoked"};
+  if (status != "pending")
+    return ServiceError{400, "resource_not_found", "This invitation was revoked"};
   auto existing = membership_role(call.db, org, s->user_id);
   if (!existing) return fail(existing.error());
   if (!existing->empty())
@@ -68,7 +69,8 @@ Answer accept_invitation(Call& call) {
   if (max > 0 && members >= max)
     return ServiceError{403, "organization_membership_quota_exceeded", "The organization is full"};
   if (auto r = add_membership(call.db, org, s->user_id, role); !r) return fail(r.error());
-  auto upd = call.db.prepare("UPDATE invitations SET status = 'accepted', updated_at = ? WHERE id = ?");
+  auto upd =
+      call.db.prepare("UPDATE invitations SET status = 'accepted', updated_at = ? WHERE id = ?");
   if (!upd) return fail(upd.error());
   upd->bind(1, now_ms()).bind(2, call.path_param(0));
   if (auto r = upd->run(); !r) return fail(r.error());
@@ -103,7 +105,8 @@ Answer leave_organization(Call& call) {
   const std::string membership_id = row.value() ? st->get_string(0) : std::string();
   st->reset();
   auto clear = call.db.prepare(
-      "UPDATE sessions SET active_organization_id = NULL WHERE user_id = ? AND active_organization_id = ?");
+      "UPDATE sessions SET active_organization_id = NULL WHERE user_id = ? AND "
+      "active_organization_id = ?");
   if (!clear) return fail(clear.error());
   clear->bind(1, m->session.user_id).bind(2, org);
   if (auto r = clear->run(); !r) return fail(r.error());
@@ -184,7 +187,8 @@ Answer remove_member(Call& call) {
   del->bind(1, id);
   if (auto r = del->run(); !r) return fail(r.error());
   auto clear = call.db.prepare(
-      "UPDATE sessions SET active_organization_id = NULL WHERE user_id = ? AND active_organization_id = ?");
+      "UPDATE sessions SET active_organization_id = NULL WHERE user_id = ? AND "
+      "active_organization_id = ?");
   if (!clear) return fail(clear.error());
   clear->bind(1, user).bind(2, org);
   if (auto r = clear->run(); !r) return fail(r.error());
@@ -200,7 +204,8 @@ void add_membership_routes(FapiRouter& r) {
   r.add("DELETE", "/v1/me/organization_memberships/" + kId, leave_organization);
   r.add("GET", "/v1/me/organization_invitations", my_invitations);
   r.add("POST", "/v1/me/organization_invitations/" + kId + "/accept", accept_invitation);
-  r.add("GET", "/v1/me/organization_suggestions", [](Call&) { return Answer::list(json::array(), 0); });
+  r.add("GET", "/v1/me/organization_suggestions",
+        [](Call&) { return Answer::list(json::array(), 0); });
   r.add("GET", o + "/memberships", org_memberships);
   r.add("PATCH", o + "/memberships/" + kId, change_role);
   r.add("DELETE", o + "/memberships/" + kId, remove_member);

@@ -33,7 +33,8 @@ Result<Member> admin_of(Call& call, const std::string& org_id, ServiceError& err
 }
 
 Result<std::int64_t> count_admins(db::Database& db, const std::string& org_id) {
-  auto st = db.prepare("SELECT COUNT(*) FROM memberships WHERE organization_id = ? AND role = 'org:admin'");
+  auto st = db.prepare(
+      "SELECT COUNT(*) FROM memberships WHERE organization_id = ? AND role = 'org:admin'");
   if (!st) return st.error();
   st->bind(1, org_id);
   auto row = st->step();

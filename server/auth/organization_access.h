@@ -39,7 +39,8 @@ Answer paged(Call& call, const std::string& from_where, const std::vector<std::s
   if (!crow) return internal_error(crow.error().message);
   const std::int64_t total = count->get_int64(0);
   count->reset();
-  auto st = call.db.prepare("SELECT x.id " + from_where + " ORDER BY x.created_at, x.rowid LIMIT ? OFFSET ?");
+  auto st = call.db.prepare("SELECT x.id " + from_where +
+                            " ORDER BY x.created_at, x.rowid LIMIT ? OFFSET ?");
   if (!st) return internal_error(st.error().message);
   for (std::size_t i = 0; i < args.size(); ++i) st->bind(int(i + 1), args[i]);
   st->bind(int(args.size() + 1), call.limit()).bind(int(args.size() + 2), call.offset());

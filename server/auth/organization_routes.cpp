@@ -31,9 +31,12 @@ Answer create_org(Call& call) {
   if (!s) return err;
   std::string name = call.param("name").value_or("");
   const auto first = name.find_first_not_of(" \t\r\n");
-  name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+  name = first == std::string::npos
+             ? std::string()
+             : name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
   if (name.empty()) return param_error("form_param_nil", "name", "name is required");
-  if (name.size() > 256) return param_error("form_param_max_length_exceeded", "name", "name is too long");
+  if (name.size() > 256)
+    return param_error("form_param_max_length_exceeded", "name", "name is too long");
   auto tx = db::Transaction::begin(call.db);
   if (!tx) return fail(tx.error());
   auto st = call.db.prepare(
@@ -72,10 +75,12 @@ Answer update_org(Call& call) {
   if (auto name = call.param("name")) {
     std::string trimmed = *name;
     const auto first = trimmed.find_first_not_of(" \t\r\n");
-    trimmed = first == std::string::npos ? std::string()
-                                         : trimmed.substr(first, trimmed.find_last_not_of(" \t\r\n") - first + 1);
+    trimmed = first == std::string::npos
+                  ? std::string()
+                  : trimmed.substr(first, trimmed.find_last_not_of(" \t\r\n") - first + 1);
     if (trimmed.empty()) return param_error("form_param_nil", "name", "name is required");
-    if (trimmed.size() > 256) return param_error("form_param_max_length_exceeded", "name", "name is too long");
+    if (trimmed.size() > 256)
+      return param_error("form_param_max_length_exceeded", "name", "name is too long");
     auto st = call.db.prepare("UPDATE organizations SET name = ?, updated_at = ? WHERE id = ?");
     if (!st) return fail(st.error());
     st->bind(1, trimmed).bind(2, now_ms()).bind(3, org);
@@ -102,7 +107,10 @@ Answer set_logo(Call& call, bool remove) {
   old->reset();
   auto st = call.db.prepare("UPDATE organizations SET image_id = ?, updated_at = ? WHERE id = ?");
   if (!st) return fail(st.error());
-  if (image.empty()) st->bind(1, nullptr); else st->bind(1, image);
+  if (image.empty())
+    st->bind(1, nullptr);
+  else
+    st->bind(1, image);
   st->bind(2, now_ms()).bind(3, org);
   if (auto r = st->run(); !r) return fail(r.error());
   if (auto r = delete_image(call.db, previous); !r) return fail(r.error());
@@ -115,7 +123,8 @@ Answer delete_org(Call& call) {
   auto m = admin_of(call, org, err);
   if (!m) return err;
   if (auto e = require_recent_verification(call, m->session)) return *e;
-  auto st = call.db.prepare("SELECT admin_delete_enabled, COALESCE(image_id, '') FROM organizations WHERE id = ?");
+  auto st = call.db.prepare(
+      "SELECT admin_delete_enabled, COALESCE(image_id, '') FROM organizations WHERE id = ?");
   if (!st) return fail(st.error());
   st->bind(1, org);
   if (auto r = st->step(); !r) return fail(r.error());
@@ -124,7 +133,8 @@ Answer delete_org(Call& call) {
   st->reset();
   auto tx = db::Transaction::begin(call.db);
   if (!tx) return fail(tx.error());
-  auto clear = call.db.prepare("UPDATE sessions SET active_organization_id = NULL WHERE active_organization_id = ?");
+  auto clear = call.db.prepare(
+      "UPDATE sessions SET active_organization_id = NULL WHERE active_organization_id = ?");
   if (!clear) return fail(clear.error());
   clear->bind(1, org);
   if (auto r = clear->run(); !r) return fail(r.error());
@@ -161,15 +171,18 @@ Answer invite(Call& call) {
     const bool repeated = std::any_of(emails.begin(), emails.end(), [&](const std::string& seen) {
       return seen.size() == e.size() &&
              std::equal(seen.begin(), seen.end(), e.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
              });
     });
     if (!repeated) emails.push_back(e);
   }
-  if (emails.empty()) return param_error("form_param_missing", "email_address", "email_address is required");
+  if (emails.empty())
+    return param_error("form_param_missing", "email_address", "email_address is required");
   for (const auto& e : emails)
     if (e.size() > 320 || !std::regex_match(e, email_pattern))
-      return param_error("form_param_format_invalid", "email_address", e + " is not an email address");
+      return param_error("form_param_format_invalid", "email_address",
+                         e + " is not an email address");
   const std::string role = call.param("role").value_or("");
   if (role != "org:admin" && role != "org:member")
     return param_error("form_param_value_invalid", "role", "unknown role");
@@ -190,7 +203,8 @@ Answer invite(Call& call) {
     dup->bind(1, org).bind(2, e);
     if (auto r = dup->step(); !r) return fail(r.error());
     if (dup->get_int64(1) != 0)
-      return param_error("already_a_member_in_organization", "email_address", e + " is already a member", 400);
+      return param_error("already_a_member_in_organization", "email_address",
+                         e + " is already a member", 400);
     if (dup->get_int64(0) != 0)
       return param_error("duplicate_record", "email_address", e + " is already invited", 400);
   }
@@ -213,7 +227,8 @@ Answer revoke_invitation(Call& call) {
   const std::string org = call.path_param(0), id = call.path_param(1);
   if (auto m = admin_of(call, org, err); !m) return err;
   auto st = call.db.prepare(
-      "UPDATE invitations SET status = 'revoked', updated_at = ? WHERE id = ? AND organization_id = ?"
+      "UPDATE invitations SET status = 'revoked', updated_at = ? WHERE id = ? AND organization_id "
+      "= ?"
       " AND status = 'pending'");
   if (!st) return fail(st.error());
   st->bind(1, now_ms()).bind(2, id).bind(3, org);

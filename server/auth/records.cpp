@@ -10,12 +10,9 @@ json text_or_null(const db::Statement& st, int column) {
 }
 
 json verification(bool verified, const std::string& strategy) {
-  return {{"object", "verification"},
-          {"status", verified ? "verified" : "unverified"},
-          {"strategy", strategy},
-          {"attempts", nullptr},
-          {"expire_at", nullptr},
-          {"verified_at_client", nullptr},
+  return {{"object", "verification"}, {"status", verified ? "verified" : "unverified"},
+          {"strategy", strategy},     {"attempts", nullptr},
+          {"expire_at", nullptr},     {"verified_at_client", nullptr},
           {"error", nullptr}};
 }
 
@@ -37,8 +34,8 @@ json role_json(const std::string& key) {
           {"id", admin ? "role_admin" : "role_member"},
           {"key", key},
           {"name", role_name(key)},
-          {"description", admin ? "Can manage the organization and its members"
-                                : "Can work in the organization"},
+          {"description",
+           admin ? "Can manage the organization and its members" : "Can work in the organization"},
           {"permissions", json::array()},
           {"created_at", 0},
           {"updated_at", 0}};
@@ -67,7 +64,8 @@ Result<json> email_json(db::Database& db, const std::string& email_id) {
               {"updated_at", 0}};
 }
 
-Result<json> public_user_data(db::Database& db, const AuthContext& ctx, const std::string& user_id) {
+Result<json> public_user_data(db::Database& db, const AuthContext& ctx,
+                              const std::string& user_id) {
   auto st = db.prepare(
       "SELECT u.first_name, u.last_name, COALESCE(u.image_id, ''), u.username,"
       " COALESCE(e.email, u.username, '') FROM users u"
@@ -78,21 +76,21 @@ Result<json> public_user_data(db::Database& db, const AuthContext& ctx, const st
   if (!row) return row.error();
   if (!row.value()) return json(nullptr);
   const std::string image = st->get_string(2);
-  return json{{"first_name", text_or_null(st.value(), 0)},
-              {"last_name", text_or_null(st.value(), 1)},
-              {"image_url", image_url(ctx, image)},
-              {"has_image", !image.empty()},
-              {"identifier", st->get_string(4)},
-              {"user_id", user_id},
-              {"username", text_or_null(st.value(), 3)}};
+  return json{
+      {"first_name", text_or_null(st.value(), 0)}, {"last_name", text_or_null(st.value(), 1)},
+      {"image_url", image_url(ctx, image)},        {"has_image", !image.empty()},
+      {"identifier", st->get_string(4)},           {"user_id", user_id},
+      {"username", text_or_null(st.value(), 3)}};
 }
 
-Result<json> organization_json(db::Database& db, const AuthContext& ctx, const std::string& org_id) {
+Result<json> organization_json(db::Database& db, const AuthContext& ctx,
+                               const std::string& org_id) {
   auto st = db.prepare(
       "SELECT id, name, slug, COALESCE(image_id, ''), max_allowed_memberships,"
       " admin_delete_enabled, created_at, updated_at,"
       " (SELECT COUNT(*) FROM memberships m WHERE m.organization_id = o.id),"
-      " (SELECT COUNT(*) FROM invitations i WHERE i.organization_id = o.id AND i.status = 'pending')"
+      " (SELECT COUNT(*) FROM invitations i WHERE i.organization_id = o.id AND i.status = "
+      "'pending')"
       " FROM organizations o WHERE id = ?");
   if (!st) return st.error();
   st->bind(1, org_id);
@@ -128,14 +126,10 @@ Result<json> membership_json(db::Database& db, const AuthContext& ctx,
   const std::string role = st->get_string(3);
   auto org = organization_json(db, ctx, st->get_string(1));
   if (!org) return org.error();
-  json m = {{"object", "organization_membership"},
-            {"id", st->get_string(0)},
-            {"organization", org.value()},
-            {"permissions", json::array()},
-            {"public_metadata", json::object()},
-            {"role", role},
-            {"role_name", role_name(role)},
-            {"created_at", st->get_int64(4)},
+  json m = {{"object", "organization_membership"}, {"id", st->get_string(0)},
+            {"organization", org.value()},         {"permissions", json::array()},
+            {"public_metadata", json::object()},   {"role", role},
+            {"role_name", role_name(role)},        {"created_at", st->get_int64(4)},
             {"updated_at", st->get_int64(5)}};
   if (with_user) {
     auto pud = public_user_data(db, ctx, st->get_string(2));
@@ -158,42 +152,43 @@ Result<json> user_json(db::Database& db, const AuthContext& ctx, const std::stri
   if (!row.value()) return json(nullptr);
   const std::string image = st->get_string(6);
   const std::string primary = st->get_string(5);
-  json user = {{"object", "user"},
-               {"id", st->get_string(0)},
-               {"external_id", nullptr},
-               {"primary_email_address_id", primary.empty() ? json(nullptr) : json(primary)},
-               {"primary_phone_number_id", nullptr},
-               {"primary_web3_wallet_id", nullptr},
-               {"image_url", image_url(ctx, image)},
-               {"has_image", !image.empty()},
-               {"profile_image_id", image},
-               {"username", text_or_null(st.value(), 3)},
-               {"first_name", text_or_null(st.value(), 1)},
-               {"last_name", text_or_null(st.value(), 2)},
-               {"password_enabled", st->get_int64(4) != 0},
-               {"create_organization_enabled", st->get_int64(7) != 0},
-               {"create_organizations_limit",
-                st->is_null(8) ? json(nullptr) : json(st->get_int64(8))},
-               {"delete_self_enabled", st->get_int64(9) != 0},
-               {"last_sign_in_at", st->is_null(10) ? json(nullptr) : json(st->get_int64(10))},
-               {"created_at", st->get_int64(11)},
-               {"updated_at", st->get_int64(12)},
-               {"phone_numbers", json::array()},
-               {"web3_wallets", json::array()},
-               {"external_accounts", json::array()},
-               {"enterprise_accounts", json::array()},
-               {"passkeys", json::array()},
-               {"totp_enabled", false},
-               {"backup_code_enabled", false},
-               {"two_factor_enabled", false},
-               {"public_metadata", json::object()},
-               {"unsafe_metadata", json::object()},
-               {"legal_accepted_at", nullptr},
-               {"timezone", nullptr}};
+  json user = {
+      {"object", "user"},
+      {"id", st->get_string(0)},
+      {"external_id", nullptr},
+      {"primary_email_address_id", primary.empty() ? json(nullptr) : json(primary)},
+      {"primary_phone_number_id", nullptr},
+      {"primary_web3_wallet_id", nullptr},
+      {"image_url", image_url(ctx, image)},
+      {"has_image", !image.empty()},
+      {"profile_image_id", image},
+      {"username", text_or_null(st.value(), 3)},
+      {"first_name", text_or_null(st.value(), 1)},
+      {"last_name", text_or_null(st.value(), 2)},
+      {"password_enabled", st->get_int64(4) != 0},
+      {"create_organization_enabled", st->get_int64(7) != 0},
+      {"create_organizations_limit", st->is_null(8) ? json(nullptr) : json(st->get_int64(8))},
+      {"delete_self_enabled", st->get_int64(9) != 0},
+      {"last_sign_in_at", st->is_null(10) ? json(nullptr) : json(st->get_int64(10))},
+      {"created_at", st->get_int64(11)},
+      {"updated_at", st->get_int64(12)},
+      {"phone_numbers", json::array()},
+      {"web3_wallets", json::array()},
+      {"external_accounts", json::array()},
+      {"enterprise_accounts", json::array()},
+      {"passkeys", json::array()},
+      {"totp_enabled", false},
+      {"backup_code_enabled", false},
+      {"two_factor_enabled", false},
+      {"public_metadata", json::object()},
+      {"unsafe_metadata", json::object()},
+      {"legal_accepted_at", nullptr},
+      {"timezone", nullptr}};
   st->reset();
 
   json emails = json::array();
-  auto es = db.prepare("SELECT id FROM email_addresses WHERE user_id = ? ORDER BY created_at, rowid");
+  auto es =
+      db.prepare("SELECT id FROM email_addresses WHERE user_id = ? ORDER BY created_at, rowid");
   if (!es) return es.error();
   es->bind(1, user_id);
   while (true) {
@@ -306,7 +301,8 @@ Result<json> user_invitation_json(db::Database& db, const AuthContext& ctx,
                                   const std::string& invitation_id) {
   auto st = db.prepare(
       "SELECT i.id, i.email, i.status, i.role, i.created_at, i.updated_at, o.id, o.name, o.slug,"
-      " COALESCE(o.image_id, '') FROM invitations i JOIN organizations o ON o.id = i.organization_id"
+      " COALESCE(o.image_id, '') FROM invitations i JOIN organizations o ON o.id = "
+      "i.organization_id"
       " WHERE i.id = ?");
   if (!st) return st.error();
   st->bind(1, invitation_id);

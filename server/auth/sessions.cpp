@@ -30,7 +30,8 @@ SessionRow read_session(const db::Statement& st) {
 
 }  // namespace
 
-Result<std::optional<std::string>> find_client_by_token(db::Database& db, const std::string& token) {
+Result<std::optional<std::string>> find_client_by_token(db::Database& db,
+                                                        const std::string& token) {
   auto st = db.prepare("SELECT id FROM clients WHERE token_hash = ?");
   if (!st) return st.error();
   const std::string digest = server::sha256(token);
@@ -107,11 +108,19 @@ Result<std::string> create_session(db::Database& db, const AuthContext& ctx,
       " VALUES (?, ?, ?, 'active', ?, ?, ?, ?, ?, ?, ?)");
   if (!st) return st.error();
   st->bind(1, id).bind(2, client_id).bind(3, user_id);
-  if (organization.empty()) st->bind(4, nullptr); else st->bind(4, organization);
-  st->bind(5, now).bind(6, user_agent.substr(0, 512)).bind(7, ip_address).bind(8, now).bind(9, now)
+  if (organization.empty())
+    st->bind(4, nullptr);
+  else
+    st->bind(4, organization);
+  st->bind(5, now)
+      .bind(6, user_agent.substr(0, 512))
+      .bind(7, ip_address)
+      .bind(8, now)
+      .bind(9, now)
       .bind(10, now + ctx.settings.session_lifetime_seconds * 1000);
   if (auto r = st->run(); !r) return r.error();
-  auto upd = db.prepare("UPDATE clients SET last_active_session_id = ?, updated_at = ? WHERE id = ?");
+  auto upd =
+      db.prepare("UPDATE clients SET last_active_session_id = ?, updated_at = ? WHERE id = ?");
   if (!upd) return upd.error();
   upd->bind(1, id).bind(2, now).bind(3, client_id);
   if (auto r = upd->run(); !r) return r.error();
@@ -155,7 +164,8 @@ Result<SessionRow> current_session(Call& call, ServiceError& error) {
   if (!call.client_id) return make_error("no client");
   std::string id = call.param("_clerk_session_id").value_or("");
   if (id.empty()) {
-    auto st = call.db.prepare("SELECT COALESCE(last_active_session_id, '') FROM clients WHERE id = ?");
+    auto st =
+        call.db.prepare("SELECT COALESCE(last_active_session_id, '') FROM clients WHERE id = ?");
     if (!st) return st.error();
     st->bind(1, *call.client_id);
     auto row = st->step();
@@ -167,7 +177,8 @@ Result<SessionRow> current_session(Call& call, ServiceError& error) {
   return s;
 }
 
-std::optional<ServiceError> require_recent_verification(const Call& call, const SessionRow& session) {
+std::optional<ServiceError> require_recent_verification(const Call& call,
+                                                        const SessionRow& session) {
   const std::int64_t max_age_ms = call.ctx.settings.reverification_max_age_seconds * 1000;
   if (now_ms() - session.first_factor_verified_at <= max_age_ms) return std::nullopt;
   ServiceError e{403, "session_reverification_required",

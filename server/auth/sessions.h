@@ -17,7 +17,7 @@ struct SessionRow {
   std::string id;
   std::string client_id;
   std::string user_id;
-  std::string status;  // active, ended, removed, revoked, expired
+  std::string status;                  // active, ended, removed, revoked, expired
   std::string active_organization_id;  // empty for none
   std::int64_t first_factor_verified_at = 0;
   std::int64_t created_at = 0;
@@ -54,7 +54,8 @@ Result<SessionRow> client_session(Call& call, const std::string& session_id, Ser
 
 // A `session_reverification_required` error when the session's first-factor
 // verification is older than the instance allows.
-std::optional<ServiceError> require_recent_verification(const Call& call, const SessionRow& session);
+std::optional<ServiceError> require_recent_verification(const Call& call,
+                                                        const SessionRow& session);
 
 // Ends a session with the given status.
 Status end_session(db::Database& db, const std::string& session_id, const std::string& status);

@@ -8,7 +8,8 @@ namespace ledgora::auth {
 Result<std::string> mint_sign_in_ticket(db::Database& db, const std::string& user_id,
                                         std::int64_t lifetime_ms) {
   const std::string ticket = server::random_token(32);
-  auto st = db.prepare("INSERT INTO sign_in_tickets (token_hash, user_id, expires_at) VALUES (?, ?, ?)");
+  auto st =
+      db.prepare("INSERT INTO sign_in_tickets (token_hash, user_id, expires_at) VALUES (?, ?, ?)");
   if (!st) return st.error();
   st->bind(1, server::sha256(ticket)).bind(2, user_id).bind(3, now_ms() + lifetime_ms);
   if (auto r = st->run(); !r) return r.error();

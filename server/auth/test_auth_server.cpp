@@ -114,7 +114,8 @@ FapiReply FapiClient::post(const std::string& path, const httplib::Params& form,
 FapiReply FapiClient::upload(const std::string& path, const std::string& content,
                              const std::string& method) {
   httplib::Headers headers = {{"Authorization", token}};
-  httplib::MultipartFormDataItems items = {{"file", content, "picture.bin", "application/octet-stream"}};
+  httplib::MultipartFormDataItems items = {
+      {"file", content, "picture.bin", "application/octet-stream"}};
   return finish(http_->Post(with_query(path, method).c_str(), headers, items));
 }
 

@@ -66,7 +66,8 @@ class FapiClient {
   FapiReply get(const std::string& path);
   FapiReply post(const std::string& path, const httplib::Params& form = {},
                  const std::string& method = "POST");
-  FapiReply upload(const std::string& path, const std::string& content, const std::string& method = "POST");
+  FapiReply upload(const std::string& path, const std::string& content,
+                   const std::string& method = "POST");
 
   // Signs in with a ticket; answers the new session's id.
   std::string sign_in(const std::string& ticket);

@@ -29,15 +29,18 @@ bool valid_email(const std::string& s) {
 
 std::optional<ServiceError> check_username(const std::string& u) {
   if (u.size() < 4 || u.size() > 64)
-    return param_error("form_username_invalid_length", "username", "Username must be 4 to 64 characters");
+    return param_error("form_username_invalid_length", "username",
+                       "Username must be 4 to 64 characters");
   bool digits_only = true;
   for (unsigned char c : u) {
     if (!(std::isalnum(c) || c == '_' || c == '-') || c >= 128)
-      return param_error("form_username_invalid_character", "username", "Username has invalid characters");
+      return param_error("form_username_invalid_character", "username",
+                         "Username has invalid characters");
     digits_only = digits_only && std::isdigit(c);
   }
   if (digits_only)
-    return param_error("form_username_needs_non_number_char", "username", "Username needs a letter");
+    return param_error("form_username_needs_non_number_char", "username",
+                       "Username needs a letter");
   return std::nullopt;
 }
 
@@ -58,10 +61,14 @@ Answer update_me(Call& call) {
     auto v = call.param(field);
     if (!v) continue;
     if (v->size() > 256)
-      return param_error("form_param_max_length_exceeded", field, std::string(field) + " is too long");
+      return param_error("form_param_max_length_exceeded", field,
+                         std::string(field) + " is too long");
     auto st = call.db.prepare(std::string("UPDATE users SET ") + field + " = ? WHERE id = ?");
     if (!st) return fail(st.error());
-    if (v->empty()) st->bind(1, nullptr); else st->bind(1, *v);
+    if (v->empty())
+      st->bind(1, nullptr);
+    else
+      st->bind(1, *v);
     st->bind(2, s->user_id);
     if (auto r = st->run(); !r) return fail(r.error());
   }
@@ -80,7 +87,10 @@ Answer update_me(Call& call) {
     }
     auto st = call.db.prepare("UPDATE users SET username = ? WHERE id = ?");
     if (!st) return fail(st.error());
-    if (u->empty()) st->bind(1, nullptr); else st->bind(1, *u);
+    if (u->empty())
+      st->bind(1, nullptr);
+    else
+      st->bind(1, *u);
     st->bind(2, s->user_id);
     if (auto r = st->run(); !r) return fail(r.error());
   }
@@ -122,7 +132,9 @@ Answer set_profile_image(Call& call) {
   st->bind(1, image.value()).bind(2, now_ms()).bind(3, s->user_id);
   if (auto r = st->run(); !r) return fail(r.error());
   if (auto r = delete_image(call.db, previous); !r) return fail(r.error());
-  return Answer::wrapped({{"object", "image"}, {"id", image.value()}, {"name", "profile"},
+  return Answer::wrapped({{"object", "image"},
+                          {"id", image.value()},
+                          {"name", "profile"},
                           {"public_url", image_url(call.ctx, image.value())}});
 }
 
@@ -151,7 +163,8 @@ Answer add_email(Call& call) {
   if (!s) return err;
   if (auto e = require_recent_verification(call, s.value())) return *e;
   const std::string email = call.param("email_address").value_or("");
-  if (email.empty()) return param_error("form_param_nil", "email_address", "email_address is empty");
+  if (email.empty())
+    return param_error("form_param_nil", "email_address", "email_address is empty");
   if (!valid_email(email))
     return param_error("form_param_format_invalid", "email_address", "email_address is invalid");
   auto taken = call.db.prepare("SELECT user_id = ? FROM email_addresses WHERE email = ?");
@@ -164,7 +177,8 @@ Answer add_email(Call& call) {
   taken->reset();
   const std::string id = new_id("idn");
   auto st = call.db.prepare(
-      "INSERT INTO email_addresses (id, user_id, email, verified, created_at) VALUES (?, ?, ?, 0, ?)");
+      "INSERT INTO email_addresses (id, user_id, email, verified, created_at) VALUES (?, ?, ?, 0, "
+      "?)");
   if (!st) return fail(st.error());
   st->bind(1, id).bind(2, s->user_id).bind(3, email).bind(4, now_ms());
   if (auto r = st->run(); !r) return fail(r.error());
@@ -174,7 +188,8 @@ Answer add_email(Call& call) {
 }
 
 // The user's address `id`, or an error answer.
-Result<std::string> own_email(Call& call, const SessionRow& s, const std::string& id, ServiceError& err) {
+Result<std::string> own_email(Call& call, const SessionRow& s, const std::string& id,
+                              ServiceError& err) {
   auto st = call.db.prepare("SELECT email FROM email_addresses WHERE id = ? AND user_id = ?");
   if (!st) {
     err = internal_error(st.error().message);
@@ -198,16 +213,21 @@ Answer prepare_email(Call& call) {
   if (!email) return err;
   if (call.param("strategy").value_or("email_code") != "email_code")
     return param_error("form_param_value_invalid", "strategy", "strategy must be email_code");
-  if (auto r = issue_email_code(call.db, call.ctx, {"email_verification", id, id, email.value()}); !r)
+  if (auto r = issue_email_code(call.db, call.ctx, {"email_verification", id, id, email.value()});
+      !r)
     return fail(r.error());
   auto j = email_json(call.db, id);
   if (!j) return fail(j.error());
   json v = j.value();
   if (v["verification"]["status"] != "verified")
-    v["verification"] = {{"object", "verification"}, {"status", "unverified"},
-                         {"strategy", "email_code"}, {"attempts", 0},
-                         {"expire_at", now_ms() + call.ctx.settings.email_code_lifetime_seconds * 1000},
-                         {"verified_at_client", nullptr}, {"error", nullptr}};
+    v["verification"] = {
+        {"object", "verification"},
+        {"status", "unverified"},
+        {"strategy", "email_code"},
+        {"attempts", 0},
+        {"expire_at", now_ms() + call.ctx.settings.email_code_lifetime_seconds * 1000},
+        {"verified_at_client", nullptr},
+        {"error", nullptr}};
   return Answer::wrapped(v);
 }
 
@@ -222,8 +242,10 @@ Answer attempt_email(Call& call) {
                                 call.param("code").value_or(""));
   if (!check) return fail(check.error());
   switch (check.value()) {
-    case CodeCheck::kAccepted: break;
-    case CodeCheck::kIncorrect: return param_error("form_code_incorrect", "code", "Incorrect code");
+    case CodeCheck::kAccepted:
+      break;
+    case CodeCheck::kIncorrect:
+      return param_error("form_code_incorrect", "code", "Incorrect code");
     case CodeCheck::kExpired:
       return param_error("verification_expired", "code", "This verification has expired", 400);
     case CodeCheck::kTooManyAttempts:
@@ -249,7 +271,8 @@ Answer remove_email(Call& call) {
   auto email = own_email(call, s.value(), id, err);
   if (!email) return err;
   auto st = call.db.prepare(
-      "DELETE FROM email_addresses WHERE id = ?1 AND id NOT IN (SELECT COALESCE(primary_email_id, '')"
+      "DELETE FROM email_addresses WHERE id = ?1 AND id NOT IN (SELECT COALESCE(primary_email_id, "
+      "'')"
       " FROM users WHERE id = ?2)");
   if (!st) return fail(st.error());
   st->bind(1, id).bind(2, s->user_id);
@@ -274,10 +297,12 @@ Answer change_password(Call& call) {
   const std::string hash = st->get_string(0);
   st->reset();
   if (!hash.empty()) {
-    auto check = check_user_password(call.db, s->user_id, call.param("current_password").value_or(""));
+    auto check =
+        check_user_password(call.db, s->user_id, call.param("current_password").value_or(""));
     if (!check) return fail(check.error());
     if (check.value() == PasswordCheck::kLocked)
-      return ServiceError{403, "user_locked", "Your account is locked after too many failed attempts"};
+      return ServiceError{403, "user_locked",
+                          "Your account is locked after too many failed attempts"};
     if (check.value() != PasswordCheck::kAccepted)
       return param_error("form_password_incorrect", "current_password", "Password is incorrect");
   }
@@ -293,13 +318,15 @@ Answer change_password(Call& call) {
   auto tx = db::Transaction::begin(call.db);
   if (!tx) return fail(tx.error());
   auto upd = call.db.prepare(
-      "UPDATE users SET password_hash = ?, password_reset_required = 0, updated_at = ? WHERE id = ?");
+      "UPDATE users SET password_hash = ?, password_reset_required = 0, updated_at = ? WHERE id = "
+      "?");
   if (!upd) return fail(upd.error());
   upd->bind(1, new_hash.value()).bind(2, now_ms()).bind(3, s->user_id);
   if (auto r = upd->run(); !r) return fail(r.error());
   if (call.flag("sign_out_of_other_sessions")) {
     auto end = call.db.prepare(
-        "UPDATE sessions SET status = 'revoked' WHERE user_id = ? AND id <> ? AND status = 'active'");
+        "UPDATE sessions SET status = 'revoked' WHERE user_id = ? AND id <> ? AND status = "
+        "'active'");
     if (!end) return fail(end.error());
     end->bind(1, s->user_id).bind(2, s->id);
     if (auto r = end->run(); !r) return fail(r.error());
@@ -344,7 +371,8 @@ Answer active_sessions(Call& call) {
     std::string version;
     const std::string browser = browser_of((*one)->user_agent, version);
     const bool mobile = (*one)->user_agent.find("Mobile") != std::string::npos;
-    json activity = {{"object", "session_activity"}, {"id", "sess_act_" + (*one)->id},
+    json activity = {{"object", "session_activity"},
+                     {"id", "sess_act_" + (*one)->id},
                      {"is_mobile", mobile},
                      {"device_type", mobile ? "Mobile" : "Desktop"},
                      {"ip_address", (*one)->ip_address}};

@@ -1,4 +1,5 @@
 #include "users.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -23,13 +24,21 @@ Result<std::string> create_user(db::Database& db, const NewUser& user) {
       " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (!st) return st.error();
   auto opt = [](const std::string& s) { return s.empty() ? std::optional<std::string>() : s; };
-  st->bind(1, id).bind(2, opt(user.first_name)).bind(3, opt(user.last_name))
-      .bind(4, opt(user.username)).bind(5, hash).bind(6, email_id)
-      .bind(7, user.create_organization_enabled).bind(8, user.create_organizations_limit)
-      .bind(9, user.password_reset_required).bind(10, now).bind(11, now);
+  st->bind(1, id)
+      .bind(2, opt(user.first_name))
+      .bind(3, opt(user.last_name))
+      .bind(4, opt(user.username))
+      .bind(5, hash)
+      .bind(6, email_id)
+      .bind(7, user.create_organization_enabled)
+      .bind(8, user.create_organizations_limit)
+      .bind(9, user.password_reset_required)
+      .bind(10, now)
+      .bind(11, now);
   if (auto r = st->run(); !r) return r.error();
   auto es = db.prepare(
-      "INSERT INTO email_addresses (id, user_id, email, verified, created_at) VALUES (?, ?, ?, 1, ?)");
+      "INSERT INTO email_addresses (id, user_id, email, verified, created_at) VALUES (?, ?, ?, 1, "
+      "?)");
   if (!es) return es.error();
   es->bind(1, email_id).bind(2, id).bind(3, user.email).bind(4, now);
   if (auto r = es->run(); !r) return r.error();
@@ -90,8 +99,10 @@ Result<SignInCheck> check_password_sign_in(db::Database& db, const std::string& 
 Result<std::string> unique_slug(db::Database& db, const std::string& name) {
   std::string slug;
   for (unsigned char c : name) {
-    if (std::isalnum(c) && c < 128) slug += char(std::tolower(c));
-    else if (!slug.empty() && slug.back() != '-') slug += '-';
+    if (std::isalnum(c) && c < 128)
+      slug += char(std::tolower(c));
+    else if (!slug.empty() && slug.back() != '-')
+      slug += '-';
   }
   while (!slug.empty() && slug.back() == '-') slug.pop_back();
   if (slug.empty()) slug = "isletme";
@@ -101,7 +112,8 @@ Result<std::string> unique_slug(db::Database& db, const std::string& name) {
   auto row = st->step();
   if (!row) return row.error();
   if (row.value()) slug += "-" + new_id("x").substr(2, 6);
-  std::transform(slug.begin(), slug.end(), slug.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(slug.begin(), slug.end(), slug.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return slug;
 }
 
@@ -116,8 +128,12 @@ Result<std::string> create_organization(db::Database& db, const std::string& nam
       "INSERT INTO organizations (id, name, slug, max_allowed_memberships, created_at, updated_at)"
       " VALUES (?, ?, ?, ?, ?, ?)");
   if (!st) return st.error();
-  st->bind(1, id).bind(2, name).bind(3, slug.value()).bind(4, max_allowed_memberships)
-      .bind(5, now).bind(6, now);
+  st->bind(1, id)
+      .bind(2, name)
+      .bind(3, slug.value())
+      .bind(4, max_allowed_memberships)
+      .bind(5, now)
+      .bind(6, now);
   if (auto r = st->run(); !r) return r.error();
   if (!creator_user_id.empty()) {
     if (auto r = add_membership(db, id, creator_user_id, "org:admin"); !r) return r.error();
@@ -132,8 +148,12 @@ Status add_membership(db::Database& db, const std::string& organization_id,
       "INSERT INTO memberships (id, organization_id, user_id, role, created_at, updated_at)"
       " VALUES (?, ?, ?, ?, ?, ?)");
   if (!st) return st.error();
-  st->bind(1, new_id("orgmem")).bind(2, organization_id).bind(3, user_id).bind(4, role)
-      .bind(5, now).bind(6, now);
+  st->bind(1, new_id("orgmem"))
+      .bind(2, organization_id)
+      .bind(3, user_id)
+      .bind(4, role)
+      .bind(5, now)
+      .bind(6, now);
   return st->run();
 }
 
@@ -152,7 +172,8 @@ Result<std::string> create_invitation(db::Database& db, const std::string& organ
 
 Result<std::string> default_organization(db::Database& db, const std::string& user_id) {
   auto st = db.prepare(
-      "SELECT organization_id FROM memberships WHERE user_id = ? ORDER BY created_at, rowid LIMIT 1");
+      "SELECT organization_id FROM memberships WHERE user_id = ? ORDER BY created_at, rowid LIMIT "
+      "1");
   if (!st) return st.error();
   st->bind(1, user_id);
   auto row = st->step();

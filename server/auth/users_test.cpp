@@ -31,9 +31,12 @@ TEST_F(UsersTest, SignInFindsTheUserByAnyCaseOfTheAddress) {
   ASSERT_TRUE(ok.ok());
   EXPECT_EQ(ok->outcome, PasswordCheck::kAccepted);
   EXPECT_EQ(ok->user_id, user);
-  EXPECT_EQ(check_password_sign_in(*db, "ayse@ornek.test", "parola.2024")->outcome, PasswordCheck::kRejected);
-  EXPECT_EQ(check_password_sign_in(*db, "yok@ornek.test", "Parola.2024")->outcome, PasswordCheck::kRejected);
-  EXPECT_FALSE(create_user(*db, {.email = "AYSE@ornek.test"}).ok()) << "addresses are unique in any case";
+  EXPECT_EQ(check_password_sign_in(*db, "ayse@ornek.test", "parola.2024")->outcome,
+            PasswordCheck::kRejected);
+  EXPECT_EQ(check_password_sign_in(*db, "yok@ornek.test", "Parola.2024")->outcome,
+            PasswordCheck::kRejected);
+  EXPECT_FALSE(create_user(*db, {.email = "AYSE@ornek.test"}).ok())
+      << "addresses are unique in any case";
 }
 
 TEST_F(UsersTest, RepeatedFailuresLockTheUserEvenAgainstTheRightPassword) {
@@ -43,7 +46,8 @@ TEST_F(UsersTest, RepeatedFailuresLockTheUserEvenAgainstTheRightPassword) {
   ASSERT_EQ(check_user_password(*db, user, "Parola.2024").value(), PasswordCheck::kAccepted);
   for (int i = 0; i < kMaxPasswordFailures; ++i) (void)check_user_password(*db, user, "yanlis");
   EXPECT_EQ(check_user_password(*db, user, "Parola.2024").value(), PasswordCheck::kLocked);
-  EXPECT_EQ(check_password_sign_in(*db, "ayse@ornek.test", "Parola.2024")->outcome, PasswordCheck::kLocked);
+  EXPECT_EQ(check_password_sign_in(*db, "ayse@ornek.test", "Parola.2024")->outcome,
+            PasswordCheck::kLocked);
 
   auto expire = db->prepare("UPDATE users SET locked_until = 1");
   ASSERT_TRUE(expire.ok() && expire->run().ok());

@@ -9,8 +9,8 @@ TEST(Base64Url, RoundTripsEveryRemainderWithoutPadding) {
   struct Case {
     std::string raw, encoded;
   };
-  const Case cases[] = {{"", ""},           {"f", "Zg"},         {"fo", "Zm8"},
-                        {"foo", "Zm9v"},    {"\xfb\xff", "-_8"}, {"\xff\xfe\xfd", "__79"}};
+  const Case cases[] = {{"", ""},        {"f", "Zg"},         {"fo", "Zm8"},
+                        {"foo", "Zm9v"}, {"\xfb\xff", "-_8"}, {"\xff\xfe\xfd", "__79"}};
   for (const auto& c : cases) {
     EXPECT_EQ(base64url_encode(c.raw), c.encoded);
     auto decoded = base64url_decode(c.encoded);

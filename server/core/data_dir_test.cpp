@@ -58,7 +58,9 @@ TEST(DataDir, FailsClearlyWithoutTheCaOrWithACorruptKey) {
   EXPECT_NE(no_ca.error().message.find("ca.pem"), std::string::npos);
 
   ASSERT_TRUE(DataDir::open(tmp.path() + "/b", kCa).ok());
-  ASSERT_TRUE(write_file(tmp.path() + "/b/keys/session-signing.pem", "-----BEGIN PRIVATE KEY-----\nxx\n", 0600).ok());
+  ASSERT_TRUE(write_file(tmp.path() + "/b/keys/session-signing.pem",
+                         "-----BEGIN PRIVATE KEY-----\nxx\n", 0600)
+                  .ok());
   auto corrupt = DataDir::open(tmp.path() + "/b", kCa);
   ASSERT_FALSE(corrupt.ok());
   EXPECT_NE(corrupt.error().message.find("session-signing.pem"), std::string::npos);

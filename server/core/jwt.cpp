@@ -28,8 +28,11 @@ Result<std::string> sign_session_token(const RsaKey& key, const SessionClaims& c
   auto kid = key.key_id();
   if (!kid) return kid.error();
   const json header = {{"alg", "RS256"}, {"typ", "JWT"}, {"kid", kid.value()}};
-  json payload = {{"sid", claims.sid}, {"sub", claims.sub}, {"iat", claims.iat},
-                  {"nbf", claims.iat}, {"exp", claims.exp}};
+  json payload = {{"sid", claims.sid},
+                  {"sub", claims.sub},
+                  {"iat", claims.iat},
+                  {"nbf", claims.iat},
+                  {"exp", claims.exp}};
   if (!claims.org_id.empty()) payload["org_id"] = claims.org_id;
   if (!claims.org_role.empty()) payload["org_role"] = claims.org_role;
   if (!issuer.empty()) payload["iss"] = std::string(issuer);
@@ -89,7 +92,7 @@ Result<std::string> jwks_json(const RsaKey& key) {
   if (!kid) return kid.error();
   if (!n) return n.error();
   if (!e) return e.error();
-  const json jwk = {{"kty", "RSA"}, {"use", "sig"}, {"alg", "RS256"},
+  const json jwk = {{"kty", "RSA"},       {"use", "sig"},   {"alg", "RS256"},
                     {"kid", kid.value()}, {"n", n.value()}, {"e", e.value()}};
   return json({{"keys", json::array({jwk})}}).dump();
 }

@@ -1,6 +1,7 @@
 #include "jwt.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "base64url.h"
@@ -63,10 +64,10 @@ TEST_F(JwtTest, TokenWithoutOrganizationOmitsTheOrgClaims) {
 TEST_F(JwtTest, RejectsExpiredForeignTamperedAndMalformedTokens) {
   auto token = sign_session_token(*key_, claims()).value();
   const auto dot = token.find('.');
-  std::string tampered_payload = base64url_encode(
-      R"({"sid":"sess_1","sub":"user_2","iat":1700000000,"exp":1700000060})");
-  std::string tampered = token.substr(0, dot + 1) + tampered_payload +
-                         token.substr(token.rfind('.'));
+  std::string tampered_payload =
+      base64url_encode(R"({"sid":"sess_1","sub":"user_2","iat":1700000000,"exp":1700000060})");
+  std::string tampered =
+      token.substr(0, dot + 1) + tampered_payload + token.substr(token.rfind('.'));
   std::string none_alg = base64url_encode(R"({"alg":"none"})") + token.substr(dot);
   struct Case {
     std::string token;
@@ -76,10 +77,8 @@ TEST_F(JwtTest, RejectsExpiredForeignTamperedAndMalformedTokens) {
   const Case cases[] = {
       {token, key_, 1'700'000'100},    // expired
       {token, other_, 1'700'000'030},  // other key
-      {tampered, key_, 1'700'000'030},
-      {none_alg, key_, 1'700'000'030},
-      {"a.b", key_, 1'700'000'030},
-      {"a.b.c.d", key_, 1'700'000'030},
+      {tampered, key_, 1'700'000'030}, {none_alg, key_, 1'700'000'030},
+      {"a.b", key_, 1'700'000'030},    {"a.b.c.d", key_, 1'700'000'030},
       {"", key_, 1'700'000'030},
   };
   for (const auto& c : cases) {

@@ -14,7 +14,8 @@ thread_local std::chrono::steady_clock::time_point request_started;
 std::string iso_now() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
   std::tm tm{};
   gmtime_r(&t, &tm);
   char buf[32];
@@ -26,11 +27,16 @@ std::string iso_now() {
 
 std::string default_error_body(int status) {
   switch (status) {
-    case 404: return service_error_body("resource_not_found", "not found");
-    case 405: return service_error_body("method_not_allowed", "method not allowed");
-    case 413: return service_error_body("request_body_too_large", "request body too large");
-    case 400: return service_error_body("bad_request", "malformed request");
-    default: return service_error_body("internal_error", "internal error");
+    case 404:
+      return service_error_body("resource_not_found", "not found");
+    case 405:
+      return service_error_body("method_not_allowed", "method not allowed");
+    case 413:
+      return service_error_body("request_body_too_large", "request body too large");
+    case 400:
+      return service_error_body("bad_request", "malformed request");
+    default:
+      return service_error_body("internal_error", "internal error");
   }
 }
 
@@ -38,9 +44,9 @@ std::string default_error_body(int status) {
 
 std::string service_error_body(const std::string& code, const std::string& message) {
   return nlohmann::json({{"errors", nlohmann::json::array({{{"code", code},
-                                                             {"message", message},
-                                                             {"long_message", message},
-                                                             {"meta", nlohmann::json::object()}}})}})
+                                                            {"message", message},
+                                                            {"long_message", message},
+                                                            {"meta", nlohmann::json::object()}}})}})
       .dump();
 }
 
@@ -89,8 +95,10 @@ void Listener::install_common_handlers() {
         }
         {
           std::lock_guard lock(log_mutex);
-          std::cerr << nlohmann::json({{"ts", iso_now()}, {"listener", options_.name},
-                                       {"event", "handler_exception"}, {"path", req.path},
+          std::cerr << nlohmann::json({{"ts", iso_now()},
+                                       {"listener", options_.name},
+                                       {"event", "handler_exception"},
+                                       {"path", req.path},
                                        {"error", what}})
                            .dump()
                     << std::endl;
@@ -98,20 +106,23 @@ void Listener::install_common_handlers() {
         res.status = 500;
         res.set_content(options_.error_body(500), "application/json");
       });
-  server_->set_error_handler(httplib::Server::HandlerWithResponse(
-      [this](const httplib::Request&, httplib::Response& res) {
+  server_->set_error_handler(
+      httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(options_.error_body(res.status), "application/json");
         return httplib::Server::HandlerResponse::Handled;
       }));
   server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - request_started)
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                request_started)
                           .count();
     std::string method = req.method;
     if (req.has_param("_method")) method = req.get_param_value("_method");
     std::lock_guard lock(log_mutex);
-    std::cerr << nlohmann::json({{"ts", iso_now()}, {"listener", options_.name},
-                                 {"method", method}, {"path", req.path}, {"status", res.status},
+    std::cerr << nlohmann::json({{"ts", iso_now()},
+                                 {"listener", options_.name},
+                                 {"method", method},
+                                 {"path", req.path},
+                                 {"status", res.status},
                                  {"ms", ms},
                                  {"bytes", res.body.size()}})
                      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
@@ -138,7 +149,8 @@ Status Listener::serve() {
     finished_ = true;
   });
   // stop() only works once the accept loop runs, so wait for it here.
-  while (!server_->is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!server_->is_running() && !finished_)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (finished_) {
     thread_.join();
     return make_error(options_.name + ": the listener stopped at once");

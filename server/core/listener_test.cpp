@@ -1,6 +1,7 @@
 #include "listener.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "data_dir.h"

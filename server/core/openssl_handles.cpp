@@ -6,9 +6,9 @@ namespace ledgora::server {
 
 Error openssl_error(const std::string& context) {
   const unsigned long code = ERR_get_error();
-  std::string reason = code ? ERR_reason_error_string(code) ? ERR_reason_error_string(code)
-                                                            : "unknown error"
-                            : "failed";
+  std::string reason =
+      code ? ERR_reason_error_string(code) ? ERR_reason_error_string(code) : "unknown error"
+           : "failed";
   ERR_clear_error();
   return make_error(context + ": " + reason);
 }

@@ -30,7 +30,8 @@ Result<RsaKey> RsaKey::from_pem(std::string_view pem) {
 
 Result<std::string> RsaKey::private_pem() const {
   BioPtr bio(BIO_new(BIO_s_mem()));
-  if (!bio || !PEM_write_bio_PrivateKey(bio.get(), key_.get(), nullptr, nullptr, 0, nullptr, nullptr))
+  if (!bio ||
+      !PEM_write_bio_PrivateKey(bio.get(), key_.get(), nullptr, nullptr, 0, nullptr, nullptr))
     return openssl_error("writing the private key");
   return bio_to_string(bio.get());
 }
@@ -65,9 +66,9 @@ bool RsaKey::verify(std::string_view data, std::string_view signature) const {
     ERR_clear_error();
     return false;
   }
-  const int rc = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                                  signature.size(),
-                                  reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  const int rc = EVP_DigestVerify(
+      ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+      reinterpret_cast<const unsigned char*>(data.data()), data.size());
   ERR_clear_error();
   return rc == 1;
 }
@@ -78,7 +79,8 @@ Result<std::string> RsaKey::bignum_param(const char* name) const {
   BignumPtr bn(raw);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(BN_num_bytes(bn.get())));
   BN_bn2bin(bn.get(), bytes.data());
-  return base64url_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return base64url_encode(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Result<std::string> RsaKey::modulus() const { return bignum_param(OSSL_PKEY_PARAM_RSA_N); }
@@ -88,7 +90,8 @@ Result<std::string> RsaKey::key_id() const {
   unsigned char* der = nullptr;
   const int size = i2d_PUBKEY(key_.get(), &der);
   if (size <= 0) return openssl_error("encoding the public key");
-  std::string digest = sha256(std::string_view(reinterpret_cast<const char*>(der), std::size_t(size)));
+  std::string digest =
+      sha256(std::string_view(reinterpret_cast<const char*>(der), std::size_t(size)));
   OPENSSL_free(der);
   return base64url_encode(std::string_view(digest).substr(0, 12));
 }

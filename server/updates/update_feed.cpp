@@ -31,8 +31,8 @@ void mount_updates(httplib::Server& server, const std::string& folder) {
                if (name.find("..") != std::string::npos || !read_all(folder + "/" + name, body))
                  return not_found(res);
                res.set_header("Cache-Control", "no-store");
-               res.set_content(body, name.ends_with(".json") ? "application/json"
-                                                             : "application/octet-stream");
+               res.set_content(
+                   body, name.ends_with(".json") ? "application/json" : "application/octet-stream");
              });
 }
 

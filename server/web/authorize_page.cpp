@@ -13,12 +13,23 @@ std::string escape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -44,12 +55,12 @@ void send_page(httplib::Response& res, int status, const std::string& body) {
   res.set_header("Content-Security-Policy",
                  "default-src 'none'; style-src 'unsafe-inline'; form-action 'self' "
                  "http://127.0.0.1:*; frame-ancestors 'none'; base-uri 'none'");
-  res.set_content("<!doctype html><html lang=\"tr\"><head><meta charset=\"utf-8\">"
-                  "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
-                  "<title>Ledgora’ya giriş</title><style>" +
-                      std::string(kStyle) + "</style></head><body><main>" + body +
-                      "</main></body></html>",
-                  "text/html; charset=utf-8");
+  res.set_content(
+      "<!doctype html><html lang=\"tr\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
+      "<title>Ledgora’ya giriş</title><style>" +
+          std::string(kStyle) + "</style></head><body><main>" + body + "</main></body></html>",
+      "text/html; charset=utf-8");
 }
 
 void send_form(httplib::Response& res, int status, const AuthorizeRequest& r,
@@ -58,19 +69,31 @@ void send_form(httplib::Response& res, int status, const AuthorizeRequest& r,
       "<h1>Ledgora’ya giriş yapın</h1><p>Giriş yaptıktan sonra masaüstü uygulamasına "
       "döneceksiniz.</p>";
   if (!error.empty()) body += "<div class=\"error\" role=\"alert\">" + escape(error) + "</div>";
-  body += "<form method=\"post\" action=\"/desktop/authorize\">"
-          "<input type=\"hidden\" name=\"port\" value=\"" + std::to_string(r.port) + "\">"
-          "<input type=\"hidden\" name=\"state\" value=\"" + escape(r.state) + "\">"
-          "<input type=\"hidden\" name=\"code_challenge\" value=\"" + escape(r.code_challenge) + "\">"
-          "<label for=\"email\">E-posta</label>"
-          "<input id=\"email\" name=\"email\" type=\"email\" autocomplete=\"username\" required "
-          "value=\"" + escape(email) + "\">"
-          "<label for=\"password\">Şifre</label>"
-          "<input id=\"password\" name=\"password\" type=\"password\" autocomplete=\"current-password\">"
-          "<div class=\"actions\">"
-          "<button class=\"secondary\" type=\"submit\" name=\"action\" value=\"cancel\" formnovalidate>Vazgeç</button>"
-          "<button class=\"primary\" type=\"submit\" name=\"action\" value=\"sign_in\">Giriş yap</button>"
-          "</div></form>";
+  body +=
+      "<form method=\"post\" action=\"/desktop/authorize\">"
+      "<input type=\"hidden\" name=\"port\" value=\"" +
+      std::to_string(r.port) +
+      "\">"
+      "<input type=\"hidden\" name=\"state\" value=\"" +
+      escape(r.state) +
+      "\">"
+      "<input type=\"hidden\" name=\"code_challenge\" value=\"" +
+      escape(r.code_challenge) +
+      "\">"
+      "<label for=\"email\">E-posta</label>"
+      "<input id=\"email\" name=\"email\" type=\"email\" autocomplete=\"username\" required "
+      "value=\"" +
+      escape(email) +
+      "\">"
+      "<label for=\"password\">Şifre</label>"
+      "<input id=\"password\" name=\"password\" type=\"password\" "
+      "autocomplete=\"current-password\">"
+      "<div class=\"actions\">"
+      "<button class=\"secondary\" type=\"submit\" name=\"action\" value=\"cancel\" "
+      "formnovalidate>Vazgeç</button>"
+      "<button class=\"primary\" type=\"submit\" name=\"action\" value=\"sign_in\">Giriş "
+      "yap</button>"
+      "</div></form>";
   send_page(res, status, body);
 }
 
@@ -110,7 +133,8 @@ void mount_web(httplib::Server& server, db::ConnectionPool& pool) {
     auto lease = pool.acquire();
     if (!lease) {
       std::cerr << "web: database unavailable: " << lease.error().message << std::endl;
-      return send_form(res, 503, r.value(), email, "Şu an giriş yapılamıyor. Biraz sonra tekrar deneyin.");
+      return send_form(res, 503, r.value(), email,
+                       "Şu an giriş yapılamıyor. Biraz sonra tekrar deneyin.");
     }
     db::Database& db = *lease.value();
     auto user = auth::check_password_sign_in(db, email, password);
@@ -128,7 +152,8 @@ void mount_web(httplib::Server& server, db::ConnectionPool& pool) {
       std::cerr << "web: " << organization.error().message << std::endl;
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");
     }
-    auto code = auth::issue_desktop_code(db, user->user_id, organization.value(), r->code_challenge);
+    auto code =
+        auth::issue_desktop_code(db, user->user_id, organization.value(), r->code_challenge);
     if (!code) {
       std::cerr << "web: " << code.error().message << std::endl;
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");

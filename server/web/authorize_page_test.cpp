@@ -25,7 +25,8 @@ class AuthorizePageTest : public ::testing::Test {
     db::Migrations m;
     auth::register_auth_schema(m);
     ASSERT_TRUE(m.apply(db.value()).ok());
-    user = auth::create_user(db.value(), {.email = "ayse@ornek.test", .password = "Parola.2024"}).value();
+    user = auth::create_user(db.value(), {.email = "ayse@ornek.test", .password = "Parola.2024"})
+               .value();
     org = auth::create_organization(db.value(), "Org", user).value();
     pool = std::make_unique<db::ConnectionPool>(path);
     mount_web(listener.server(), *pool);
@@ -50,20 +51,24 @@ class AuthorizePageTest : public ::testing::Test {
 };
 
 TEST_F(AuthorizePageTest, ShowsATurkishFormOnlyForValidRequests) {
-  auto ok = client->Get("/desktop/authorize?port=54321&state=" + state + "&code_challenge=" + challenge);
+  auto ok =
+      client->Get("/desktop/authorize?port=54321&state=" + state + "&code_challenge=" + challenge);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->status, 200);
   EXPECT_NE(ok->body.find("Vazgeç"), std::string::npos);
   EXPECT_NE(ok->body.find("Şifre"), std::string::npos);
-  EXPECT_NE(ok->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"), std::string::npos);
-  auto bad = client->Get("/desktop/authorize?port=70000&state=" + state + "&code_challenge=" + challenge);
+  EXPECT_NE(ok->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"),
+            std::string::npos);
+  auto bad =
+      client->Get("/desktop/authorize?port=70000&state=" + state + "&code_challenge=" + challenge);
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->status, 400);
   EXPECT_NE(bad->body.find("Geçersiz giriş bağlantısı"), std::string::npos);
 }
 
 TEST_F(AuthorizePageTest, SignInRedirectsWithACodeTheBackendCanExchange) {
-  auto res = submit({{"email", "ayse@ornek.test"}, {"password", "Parola.2024"}, {"action", "sign_in"}});
+  auto res =
+      submit({{"email", "ayse@ornek.test"}, {"password", "Parola.2024"}, {"action", "sign_in"}});
   ASSERT_TRUE(res);
   ASSERT_EQ(res->status, 303);
   const std::string location = res->get_header_value("Location");
@@ -116,7 +121,8 @@ TEST_F(AuthorizePageTest, ALockedUserIsToldSoAndGetsNoCode) {
     auto st = lease.value()->prepare("UPDATE users SET locked_until = 99999999999999");
     ASSERT_TRUE(st.ok() && st->run().ok());
   }
-  auto res = submit({{"email", "ayse@ornek.test"}, {"password", "Parola.2024"}, {"action", "sign_in"}});
+  auto res =
+      submit({{"email", "ayse@ornek.test"}, {"password", "Parola.2024"}, {"action", "sign_in"}});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 429);
   EXPECT_NE(res->body.find("geçici olarak kilitlendi"), std::string::npos);
@@ -124,8 +130,12 @@ TEST_F(AuthorizePageTest, ALockedUserIsToldSoAndGetsNoCode) {
 }
 
 TEST_F(AuthorizePageTest, APostWithATamperedRequestIsRefused) {
-  httplib::Params form = {{"port", "54321"}, {"state", "short"}, {"code_challenge", challenge},
-                          {"email", "ayse@ornek.test"}, {"password", "Parola.2024"}, {"action", "sign_in"}};
+  httplib::Params form = {{"port", "54321"},
+                          {"state", "short"},
+                          {"code_challenge", challenge},
+                          {"email", "ayse@ornek.test"},
+                          {"password", "Parola.2024"},
+                          {"action", "sign_in"}};
   auto res = client->Post("/desktop/authorize", form);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 400);

@@ -6,8 +6,8 @@ namespace ledgora::web {
 
 Result<AuthorizeRequest> parse_authorize_request(const std::string& port, const std::string& state,
                                                  const std::string& code_challenge) {
-  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-      port[0] == '0')
+  if (port.empty() || port.size() > 5 ||
+      port.find_first_not_of("0123456789") != std::string::npos || port[0] == '0')
     return make_error("port must be a number from 1 to 65535");
   const int value = std::stoi(port);
   if (value < 1 || value > 65535) return make_error("port must be a number from 1 to 65535");

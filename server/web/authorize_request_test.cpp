@@ -23,10 +23,14 @@ TEST(AuthorizeRequest, RejectsBadPortsStatesAndChallenges) {
     std::string port, state, challenge;
   };
   const Case cases[] = {
-      {"0", kState, kChallenge},          {"65536", kState, kChallenge},
-      {"", kState, kChallenge},           {"-1", kState, kChallenge},
-      {"080", kState, kChallenge},        {"12a", kState, kChallenge},
-      {"1", kState + "x", kChallenge},    {"1", std::string(31, 'S'), kChallenge},
+      {"0", kState, kChallenge},
+      {"65536", kState, kChallenge},
+      {"", kState, kChallenge},
+      {"-1", kState, kChallenge},
+      {"080", kState, kChallenge},
+      {"12a", kState, kChallenge},
+      {"1", kState + "x", kChallenge},
+      {"1", std::string(31, 'S'), kChallenge},
       {"1", std::string(31, 'S') + "=", kChallenge},
       {"1", kState, std::string(42, 'c') + "+"},
       {"1", kState, std::string(42, 'c')},
