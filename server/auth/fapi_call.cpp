@@ -20,7 +20,7 @@ ServiceError unauthenticated() {
 }
 
 ServiceError forbidden(const std::string& message) {
-  return ServiceError{403, "not_allowed_access", message, "", nlohmann::json::object()};
+  return ServiceError{403, "authorization_invalid", message, "", nlohmann::json::object()};
 }
 
 ServiceError internal_error(const std::string& detail) {

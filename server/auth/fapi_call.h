@@ -30,6 +30,8 @@ ServiceError param_error(const std::string& code, const std::string& param,
                          const std::string& message, int status = 422);
 ServiceError not_found(const std::string& what = "resource");
 ServiceError unauthenticated();
+// 403 authorization_invalid: signed in, but not allowed this operation.
+// (The service's not_allowed_access is about sign-up, and the UI words it so.)
 ServiceError forbidden(const std::string& message);
 ServiceError internal_error(const std::string& detail);
 

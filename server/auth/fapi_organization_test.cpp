@@ -41,7 +41,7 @@ TEST_F(FapiOrganizationTest, CreationFollowsTheUsersPermissionAndLimit) {
   EXPECT_EQ(created.body["response"]["members_count"], 1);
   EXPECT_EQ(limited.post("/v1/organizations", {{"name", "İkinci"}}).code(),
             "organization_creation_limit_exceeded");
-  EXPECT_EQ(forbidden.post("/v1/organizations", {{"name", "X"}}).code(), "not_allowed_access");
+  EXPECT_EQ(forbidden.post("/v1/organizations", {{"name", "X"}}).code(), "authorization_invalid");
 }
 
 TEST_F(FapiOrganizationTest, MembersReadAdministratorsChangeOutsidersSeeNothing) {
@@ -58,7 +58,7 @@ TEST_F(FapiOrganizationTest, MembersReadAdministratorsChangeOutsidersSeeNothing)
                     {{"email_address", "x@ornek.test"}, {"role", "org:member"}}),
         member.post(o() + "/memberships/" + admin_id, {{"role", "org:member"}}, "PATCH")}) {
     EXPECT_EQ(r.status, 403) << r.raw;
-    EXPECT_EQ(r.code(), "not_allowed_access");
+    EXPECT_EQ(r.code(), "authorization_invalid");
   }
   auto renamed = admin.post(o(), {{"name", "Yılmaz Fındık A.Ş."}}, "PATCH");
   EXPECT_EQ(renamed.body["response"]["name"], "Yılmaz Fındık A.Ş.");
@@ -159,7 +159,7 @@ TEST_F(FapiOrganizationTest, DeletingNeedsReverificationAndClearsActiveSessions)
             200);
   auto aged = server.db().prepare("UPDATE sessions SET first_factor_verified_at = 0");
   ASSERT_TRUE(aged.ok() && aged->run().ok());
-  EXPECT_EQ(member.post(o(), {}, "DELETE").code(), "not_allowed_access");
+  EXPECT_EQ(member.post(o(), {}, "DELETE").code(), "authorization_invalid");
   EXPECT_EQ(admin.post(o(), {}, "DELETE").code(), "session_reverification_required");
   admin.post("/v1/client/sessions/" + admin.session_id + "/verify/attempt_first_factor",
              {{"strategy", "password"}, {"password", "Parola.2024"}});
@@ -173,7 +173,7 @@ TEST_F(FapiOrganizationTest, DeletingNeedsReverificationAndClearsActiveSessions)
 
 TEST_F(FapiOrganizationTest, LogosAreSetAndRemovedByAdministrators) {
   const std::string gif = "GIF89a" + std::string(32, '\0');
-  EXPECT_EQ(member.upload(o() + "/logo", gif, "PUT").code(), "not_allowed_access");
+  EXPECT_EQ(member.upload(o() + "/logo", gif, "PUT").code(), "authorization_invalid");
   auto set = admin.upload(o() + "/logo", gif, "PUT");
   ASSERT_EQ(set.status, 200) << set.raw;
   EXPECT_EQ(set.body["response"]["has_image"], true);

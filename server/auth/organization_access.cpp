@@ -26,7 +26,7 @@ Result<Member> admin_of(Call& call, const std::string& org_id, ServiceError& err
   auto m = member_of(call, org_id, err);
   if (!m) return m;
   if (m->role != "org:admin") {
-    err = ServiceError{403, "not_allowed_access", "only administrators may do this"};
+    err = ServiceError{403, "authorization_invalid", "only administrators may do this"};
     return make_error("not an admin");
   }
   return m;
