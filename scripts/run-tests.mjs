@@ -22,6 +22,13 @@ const suites = {
 		cmd: ['npx', 'vitest', 'run', '--reporter=default', '--reporter=junit',
 			`--outputFile.junit=${join(results, 'ui.xml')}`]
 	},
+	contract: {
+		title: 'auth contract (client library in Chromium)',
+		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-reporter=spec',
+			'--test-reporter-destination=stdout', '--test-reporter=junit',
+			`--test-reporter-destination=${join(results, 'contract.xml')}`,
+			'server/auth/contract/*.test.mjs']
+	},
 	e2e: {
 		title: 'end-to-end (WebDriver)',
 		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-reporter=spec',

@@ -1,0 +1,189 @@
+// Latency of the heaviest reads of the backend API on a large organization
+// (2,000 customers, 200,000 entries), each beside its floor: the single
+// hand-written SQL query computing the same figure on the same database.
+// Targets: p95 within 3× the floor's p95 and under 100 ms.
+//
+// Usage: api_bench [--customers N] [--entries N] [--runs N]
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/api.h"
+#include "bench_fixture.h"
+#include "core/jwt.h"
+#include "core/rsa_key.h"
+#include "db/database.h"
+#include "db/test_support.h"
+
+namespace ledgora::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Stats {
+  double p50 = 0, p95 = 0;
+};
+
+Stats measure(int runs, const std::function<bool()>& once) {
+  for (int i = 0; i < 3; ++i) once();  // warm caches and statement paths
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto start = Clock::now();
+    if (!once()) {
+      std::fprintf(stderr, "request failed\n");
+      std::exit(1);
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+  };
+  return {at(0.5), at(0.95)};
+}
+
+// Runs one query to the end, as the floor of an endpoint.
+bool run_query(db::Database& db, const std::string& sql,
+               const std::function<void(db::Statement&)>& bind) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) {
+    std::fprintf(stderr, "%s\n", stmt.error().message.c_str());
+    return false;
+  }
+  bind(*stmt);
+  int64_t rows = 0;
+  while (true) {
+    auto row = stmt->step();
+    if (!row) return false;
+    if (!*row) break;
+    ++rows;
+  }
+  return rows > 0;
+}
+
+struct Case {
+  std::string name;
+  std::string path;
+  std::string floor_sql;
+  std::function<void(db::Statement&)> bind;
+};
+
+int run(int customers, int entries, int runs) {
+  db::testing::TempDir dir;
+  const std::string path = dir.file("bench.db");
+  std::printf("building %d customers and %d entries...\n", customers, entries);
+  auto fixture = build_fixture(path, customers, entries);
+  if (!fixture) {
+    std::fprintf(stderr, "fixture: %s\n", fixture.error().message.c_str());
+    return 1;
+  }
+  const Fixture& f = *fixture;
+
+  auto key = server::RsaKey::generate(2048);
+  api::ApiContext context;
+  context.database_path = path;
+  context.jwt_public_key_pem = key->public_pem().value();
+  context.provisioning_window = std::chrono::milliseconds(0);
+  httplib::Server server;
+  if (auto s = api::mount_api(server, context); !s) return 1;
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread listener([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server::SessionClaims claims{
+      "sess", "user", f.org, "org:admin", server::unix_now(), server::unix_now() + 3600};
+  httplib::Headers auth = {
+      {"Authorization", "Bearer " + server::sign_session_token(*key, claims).value()}};
+  httplib::Client client("127.0.0.1", port);
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  client.set_read_timeout(60, 0);
+
+  auto floor_db = db::Database::open(path, {.read_only = true});
+  if (!floor_db) return 1;
+  const std::string cp = std::to_string(f.statement_customer);
+  auto org = [&](db::Statement& s) { s.bind(1, f.org); };
+  auto season = [&](db::Statement& s) {
+    s.bind(1, f.org).bind(2, f.season_from).bind(3, f.season_to);
+  };
+
+  const std::vector<Case> cases = {
+      {"journal page (50 of 200k)", "/api/v1/ledger-entries?page=0&size=50",
+       "SELECT (SELECT count(*) FROM ledger_entries WHERE org_id = ?1), e.*, c.display_name "
+       "FROM ledger_entries e LEFT JOIN counterparties c ON c.id = e.counterparty_id "
+       "WHERE e.org_id = ?1 ORDER BY e.entry_date DESC, e.id DESC LIMIT 50",
+       org},
+      {"statement (2,000 lines)", "/api/v1/counterparties/" + cp + "/statement",
+       "SELECT e.*, SUM(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
+       "WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END) OVER w, "
+       "SUM(CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
+       "ELSE 0 END) OVER w FROM ledger_entries e WHERE e.org_id = ?1 AND e.counterparty_id = ?2 "
+       "WINDOW w AS (ORDER BY e.entry_date, e.id)",
+       [&](db::Statement& s) { s.bind(1, f.org).bind(2, f.statement_customer); }},
+      {"balance sheet", "/api/v1/analytics/balance-sheet",
+       "SELECT counterparty_id, product_id, SUM(CASE type WHEN 'purchase' THEN amount "
+       "WHEN 'collection' THEN amount WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount END), "
+       "SUM(CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
+       "WHEN 'sale' THEN -payable_weight END) FROM ledger_entries WHERE org_id = ?1 "
+       "GROUP BY counterparty_id, product_id",
+       org},
+      {"summary", "/api/v1/analytics/summary",
+       "SELECT product_id, type, SUM(payable_weight), SUM(amount) FROM ledger_entries "
+       "WHERE org_id = ?1 AND product_id IS NOT NULL GROUP BY product_id, type",
+       org},
+      {"season weekly activity",
+       "/api/v1/analytics/activity?bucket=week&from=" + f.season_from + "&to=" + f.season_to,
+       "SELECT date(entry_date, '-' || ((CAST(strftime('%w', entry_date) AS INTEGER) + 6) % 7) || "
+       "' days') AS week, type, count(*), SUM(gross_weight), SUM(payable_weight), SUM(amount) "
+       "FROM ledger_entries WHERE org_id = ?1 AND entry_date BETWEEN ?2 AND ?3 GROUP BY week, type",
+       season},
+      {"ranking (purchased kg, season)",
+       "/api/v1/analytics/counterparties?metric=purchased_kg&limit=10&from=" + f.season_from +
+           "&to=" + f.season_to,
+       "SELECT counterparty_id, SUM(payable_weight) AS v FROM ledger_entries WHERE org_id = ?1 "
+       "AND type = 'purchase' AND entry_date BETWEEN ?2 AND ?3 GROUP BY counterparty_id "
+       "ORDER BY v DESC LIMIT 10",
+       season},
+  };
+
+  std::printf("\n%-32s %9s %9s %9s %9s %7s  %s\n", "endpoint", "p50 ms", "p95 ms", "floor50",
+              "floor95", "x floor", "targets");
+  bool all_met = true;
+  for (const auto& c : cases) {
+    Stats api = measure(runs, [&] {
+      auto res = client.Get(c.path.c_str(), auth);
+      return res && res->status == 200;
+    });
+    Stats floor = measure(runs, [&] { return run_query(*floor_db, c.floor_sql, c.bind); });
+    const double ratio = api.p95 / std::max(floor.p95, 0.001);
+    const bool met = api.p95 < 100.0 && ratio <= 3.0;
+    all_met = all_met && met;
+    std::printf("%-32s %9.2f %9.2f %9.2f %9.2f %7.2f  %s\n", c.name.c_str(), api.p50, api.p95,
+                floor.p50, floor.p95, ratio, met ? "met" : "MISSED");
+  }
+  server.stop();
+  listener.join();
+  std::printf("\n%s\n", all_met ? "all targets met" : "some targets missed");
+  return all_met ? 0 : 3;
+}
+
+}  // namespace
+}  // namespace ledgora::bench
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  int customers = 2000, entries = 200000, runs = 40;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    int value = std::atoi(argv[i + 1]);
+    if (flag == "--customers") customers = value;
+    if (flag == "--entries") entries = value;
+    if (flag == "--runs") runs = value;
+  }
+  return ledgora::bench::run(customers, entries, runs);
+}

@@ -1,0 +1,186 @@
+#include "api/entry_store.h"
+
+#include "api/calendar.h"
+#include "api/validation.h"
+
+namespace ledgora::api {
+
+const char* const kEntryColumns =
+    "e.id, e.type, e.version, e.entry_date, e.counterparty_id, c.display_name, e.product_id, "
+    "e.gross_weight, e.yield_rate, e.payable_weight, e.unit_price, e.amount, e.base_yield_rate, "
+    "e.voucher_no, e.notes, e.invoice_id, e.created_at";
+
+namespace {
+
+nlohmann::json opt_id(const db::Statement& s, int col) {
+  if (s.is_null(col)) return nullptr;
+  return std::to_string(s.get_int64(col));
+}
+
+nlohmann::json opt_text(const db::Statement& s, int col) {
+  if (s.is_null(col)) return nullptr;
+  return s.get_string(col);
+}
+
+void bind_fields(db::Statement& s, const EntryFields& e) {
+  s.bind(":date", e.entry_date)
+      .bind(":cp", e.counterparty_id)
+      .bind(":gross", e.gross_weight)
+      .bind(":yield", e.yield_rate)
+      .bind(":payable", e.payable_weight)
+      .bind(":price", e.unit_price)
+      .bind(":amount", e.amount)
+      .bind(":base", e.base_yield_rate)
+      .bind(":voucher", e.voucher_no)
+      .bind(":notes", e.notes);
+}
+
+// Adds (sign = 1) or takes back (sign = -1) an entry's share of its product's
+// running totals, in the caller's transaction.
+Check adjust_product_totals(db::Database& db, const std::string& org, const EntryFields& e,
+                            int sign) {
+  if (!e.product_id) return done();
+  const int64_t kg = sign * e.payable_weight.value_or(0);
+  int64_t deposited = 0, purchased = 0, amount = 0, sold = 0;
+  if (e.type == "deposit") deposited = kg;
+  if (e.type == "purchase") {
+    purchased = kg;
+    amount = sign * e.amount.value_or(0);
+  }
+  if (e.type == "sale") sold = kg;
+  LEDGORA_TRY(auto stmt, db.prepare(
+      "INSERT INTO product_totals(product_id, org_id, deposited, purchased, purchased_amount, sold) "
+      "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(product_id) DO UPDATE SET "
+      "deposited = deposited + excluded.deposited, purchased = purchased + excluded.purchased, "
+      "purchased_amount = purchased_amount + excluded.purchased_amount, sold = sold + excluded.sold"));
+  stmt.bind(1, *e.product_id).bind(2, org).bind(3, deposited).bind(4, purchased).bind(5, amount)
+      .bind(6, sold);
+  return lift(stmt.run());
+}
+
+}  // namespace
+
+nlohmann::json entry_row_json(const db::Statement& s) {
+  auto opt_dec = [&](int col) { return decimal_json(s.get_optional_int64(col)); };
+  return {{"id", std::to_string(s.get_int64(0))},
+          {"type", s.get_string(1)},
+          {"version", s.get_int64(2)},
+          {"entryDate", s.get_string(3)},
+          {"counterpartyId", opt_id(s, 4)},
+          {"counterpartyName", opt_text(s, 5)},
+          {"productId", opt_id(s, 6)},
+          {"grossWeightKg", opt_dec(7)},
+          {"yieldRate", opt_dec(8)},
+          {"payableWeightKg", opt_dec(9)},
+          {"unitPrice", opt_dec(10)},
+          {"amount", opt_dec(11)},
+          {"baseYieldRate", opt_dec(12)},
+          {"voucherNo", opt_text(s, 13)},
+          {"notes", opt_text(s, 14)},
+          {"invoiceId", opt_id(s, 15)},
+          {"createdAt", format_instant(s.get_int64(16))}};
+}
+
+Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const EntryFields& e) {
+  LEDGORA_TRY(auto stmt, db.prepare(
+      "INSERT INTO ledger_entries(org_id, type, entry_date, counterparty_id, product_id, "
+      "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, voucher_no, "
+      "notes, created_at) VALUES(:org, :type, :date, :cp, :product, :gross, :yield, :payable, "
+      ":price, :amount, :base, :voucher, :notes, :created)"));
+  stmt.bind(":org", org).bind(":type", e.type).bind(":product", e.product_id)
+      .bind(":created", now_ms());
+  bind_fields(stmt, e);
+  LEDGORA_CHECK(stmt.run());
+  const int64_t id = db.last_insert_rowid();
+  LEDGORA_CHECK(adjust_product_totals(db, org, e, 1));
+  return id;
+}
+
+Check update_entry(db::Database& db, const std::string& org, int64_t id, const EntryFields& e) {
+  LEDGORA_TRY(auto old, find_entry(db, org, id));
+  LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1));
+  LEDGORA_CHECK(adjust_product_totals(db, org, e, 1));
+  LEDGORA_TRY(auto stmt, db.prepare(
+      "UPDATE ledger_entries SET entry_date = :date, counterparty_id = :cp, gross_weight = :gross, "
+      "yield_rate = :yield, payable_weight = :payable, unit_price = :price, amount = :amount, "
+      "base_yield_rate = :base, voucher_no = :voucher, notes = :notes, version = version + 1 "
+      "WHERE id = :id AND org_id = :org"));
+  stmt.bind(":id", id).bind(":org", org);
+  bind_fields(stmt, e);
+  return lift(stmt.run());
+}
+
+Check delete_entry(db::Database& db, const std::string& org, int64_t id) {
+  LEDGORA_TRY(auto old, find_entry(db, org, id));
+  LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1));
+  LEDGORA_TRY(auto stmt, db.prepare("DELETE FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
+  stmt.bind(1, id).bind(2, org);
+  return lift(stmt.run());
+}
+
+Outcome<StoredEntry> find_entry(db::Database& db, const std::string& org, int64_t id) {
+  LEDGORA_TRY(auto s, db.prepare(
+      "SELECT id, version, invoice_id, type, entry_date, counterparty_id, product_id, "
+      "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, voucher_no, "
+      "notes FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
+  s.bind(1, id).bind(2, org);
+  LEDGORA_TRY(bool found, s.step());
+  if (!found) return ApiError::not_found("LEDGER_ENTRY_NOT_FOUND", "Ledger entry not found");
+  StoredEntry out;
+  out.id = s.get_int64(0);
+  out.version = s.get_int64(1);
+  out.invoice_id = s.get_optional_int64(2);
+  auto& f = out.fields;
+  f.type = s.get_string(3);
+  f.entry_date = s.get_string(4);
+  f.counterparty_id = s.get_optional_int64(5);
+  f.product_id = s.get_optional_int64(6);
+  f.gross_weight = s.get_optional_int64(7);
+  f.yield_rate = s.get_optional_int64(8);
+  f.payable_weight = s.get_optional_int64(9);
+  f.unit_price = s.get_optional_int64(10);
+  f.amount = s.get_optional_int64(11);
+  f.base_yield_rate = s.get_optional_int64(12);
+  f.voucher_no = s.get_optional_string(13);
+  f.notes = s.get_optional_string(14);
+  return out;
+}
+
+Outcome<nlohmann::json> entry_json(db::Database& db, const std::string& org, int64_t id) {
+  LEDGORA_TRY(auto stmt, db.prepare(std::string("SELECT ") + kEntryColumns +
+                                    " FROM ledger_entries e LEFT JOIN counterparties c ON "
+                                    "c.id = e.counterparty_id WHERE e.id = ?1 AND e.org_id = ?2"));
+  stmt.bind(1, id).bind(2, org);
+  LEDGORA_TRY(bool found, stmt.step());
+  if (!found) return ApiError::not_found("LEDGER_ENTRY_NOT_FOUND", "Ledger entry not found");
+  return entry_row_json(stmt);
+}
+
+Check refresh_counterparty(db::Database& db, const std::string& org, int64_t cp) {
+  LEDGORA_TRY(auto balance, db.prepare(
+      "UPDATE counterparties SET balance = "
+      " (SELECT COALESCE(SUM(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
+      "   WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END), 0) "
+      "  FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "  WHERE org_id = ?1 AND counterparty_id = ?2) "
+      " - (SELECT COALESCE(SUM(vat_amount), 0) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2) "
+      "WHERE id = ?2 AND org_id = ?1"));
+  balance.bind(1, org).bind(2, cp);
+  LEDGORA_CHECK(balance.run());
+  LEDGORA_TRY(auto clear, db.prepare("DELETE FROM custody WHERE counterparty_id = ?1"));
+  clear.bind(1, cp);
+  LEDGORA_CHECK(clear.run());
+  LEDGORA_TRY(auto custody, db.prepare(
+      "INSERT INTO custody(counterparty_id, product_id, org_id, deposit_kg) "
+      "SELECT counterparty_id, product_id, org_id, "
+      "  SUM(CASE type WHEN 'deposit' THEN payable_weight ELSE -payable_weight END) AS kg "
+      // Without the hint the planner may walk the product index to save the
+      // GROUP BY sort, which scans the whole organization on every write.
+      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "WHERE org_id = ?1 AND counterparty_id = ?2 "
+      "  AND type IN ('deposit', 'purchase') GROUP BY product_id HAVING kg <> 0"));
+  custody.bind(1, org).bind(2, cp);
+  return lift(custody.run());
+}
+
+}  // namespace ledgora::api

@@ -1,0 +1,59 @@
+// Storage of ledger entries and of the running figures derived from them.
+//
+// insert/update/delete_entry also keep the product's running totals (kg in,
+// bought, sold; purchase amounts) by adding and taking back each entry's
+// share in the same transaction.
+//
+// After every write that touches a counterparty, refresh_counterparty()
+// recomputes that customer's balance and custody per product from its entries
+// and invoices, inside the same transaction, so the stored figures can never
+// drift from the entries they summarise. Callers hold a write transaction.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "api/api_error.h"
+#include "db/database.h"
+
+namespace ledgora::api {
+
+// One entry's stored columns, in integer hundredths.
+struct EntryFields {
+  std::string type;
+  std::string entry_date;
+  std::optional<int64_t> counterparty_id, product_id;
+  std::optional<int64_t> gross_weight, yield_rate, payable_weight, unit_price, amount,
+      base_yield_rate;
+  std::optional<std::string> voucher_no, notes;
+};
+
+struct StoredEntry {
+  int64_t id = 0;
+  int64_t version = 0;
+  std::optional<int64_t> invoice_id;
+  EntryFields fields;
+};
+
+Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const EntryFields& e);
+// Overwrites the changeable columns and bumps the version.
+Check update_entry(db::Database& db, const std::string& org, int64_t id, const EntryFields& e);
+Check delete_entry(db::Database& db, const std::string& org, int64_t id);
+
+// The entry of `org` with this id, or LEDGER_ENTRY_NOT_FOUND.
+Outcome<StoredEntry> find_entry(db::Database& db, const std::string& org, int64_t id);
+
+// The entry as the API returns it (LedgerEntry, with counterpartyName).
+Outcome<nlohmann::json> entry_json(db::Database& db, const std::string& org, int64_t id);
+
+// Recomputes balance and custody of one counterparty from its history.
+Check refresh_counterparty(db::Database& db, const std::string& org, int64_t counterparty_id);
+
+// Shared SELECT list and row mapping for entry queries (alias e, joined c).
+extern const char* const kEntryColumns;
+nlohmann::json entry_row_json(const db::Statement& s);
+
+}  // namespace ledgora::api

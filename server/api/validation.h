@@ -1,0 +1,70 @@
+// BodyReader: reads the fields of a JSON request body, collecting a detail
+// for every refused field (field name + the detail texts the client maps to
+// its Turkish messages), so one answer lists every problem at once.
+//
+// Numbers arrive as JSON numbers and are kept as integer hundredths; a value
+// with more than two decimals or more than 12 integer digits is refused as
+// "numeric value out of bounds". Texts are trimmed; an empty text counts as
+// absent. Not thread-safe; one reader per request.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "api/api_error.h"
+#include "api/calendar.h"
+
+namespace ledgora::api {
+
+struct NumberRule {
+  bool required = false;
+  bool positive = false;                 // > 0
+  std::optional<int64_t> max_hundredths;  // e.g. 10000 for "at most 100"
+};
+
+class BodyReader {
+ public:
+  explicit BodyReader(const nlohmann::json& body) : body_(body) {}
+
+  bool has(std::string_view field) const;
+  std::optional<int64_t> hundredths(std::string_view field, NumberRule rule);
+  std::optional<std::string> text(std::string_view field, size_t max_length, bool required = false);
+  std::optional<Day> day(std::string_view field, bool required = false);
+  // An id given as a JSON string or integer; a malformed one is refused.
+  std::optional<int64_t> id(std::string_view field, bool required = false);
+  std::vector<int64_t> id_list(std::string_view field, bool required = false);
+
+  void add(std::string field, std::string message);
+  bool failed() const { return !details_.empty(); }
+  // VALIDATION_FAILED with every detail collected, or done.
+  Check finish() const;
+
+ private:
+  const nlohmann::json* find(std::string_view field) const;
+  const nlohmann::json& body_;
+  std::vector<FieldError> details_;
+};
+
+inline constexpr std::string_view kNotNull = "must not be null";
+inline constexpr std::string_view kPositive = "must be greater than 0";
+inline constexpr std::string_view kOutOfBounds =
+    "numeric value out of bounds (<12 digits>.<2 digits> expected)";
+inline constexpr std::string_view kAtMost100 = "must be less than or equal to 100";
+
+// Converts a JSON number to hundredths; nullopt when it has more than two
+// decimals or is out of range.
+std::optional<int64_t> to_hundredths(double value);
+
+// Parses a decimal id ("42"); nullopt for anything else (INVALID_ID).
+std::optional<int64_t> parse_id(std::string_view text);
+
+// Hundredths as a JSON number (12345 → 123.45).
+nlohmann::json decimal_json(int64_t hundredths);
+nlohmann::json decimal_json(std::optional<int64_t> hundredths);
+
+}  // namespace ledgora::api

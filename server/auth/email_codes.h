@@ -1,0 +1,35 @@
+// Six-digit e-mail codes (address verification, re-verification). A new code
+// replaces the subject's previous one; the code goes to the outbox and only
+// its digest is stored. Checks compare digests in constant time and count
+// attempts.
+#pragma once
+
+#include <string>
+
+#include "auth_context.h"
+#include "db/database.h"
+#include "ledgora/result.h"
+
+namespace ledgora::auth {
+
+enum class CodeCheck { kAccepted, kIncorrect, kExpired, kTooManyAttempts, kNoCode };
+
+struct CodeTarget {
+  std::string purpose;     // "email_verification" or "reverification"
+  std::string subject_id;  // the e-mail address id or the session id
+  std::string email_id;
+  std::string email;
+};
+
+Status issue_email_code(db::Database& db, const AuthContext& ctx, const CodeTarget& target);
+
+// On acceptance the code is deleted (single use).
+Result<CodeCheck> check_email_code(db::Database& db, const AuthContext& ctx,
+                                   const std::string& purpose, const std::string& subject_id,
+                                   const std::string& code);
+
+// Whether a code was issued for the subject (and which address it went to).
+Result<std::string> pending_code_email_id(db::Database& db, const std::string& purpose,
+                                          const std::string& subject_id);
+
+}  // namespace ledgora::auth

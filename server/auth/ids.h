@@ -1,0 +1,13 @@
+// Record ids in the service's style (prefix + 27 alphanumerics) and the clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ledgora::auth {
+
+std::string new_id(std::string_view prefix);
+std::int64_t now_ms();
+
+}  // namespace ledgora::auth

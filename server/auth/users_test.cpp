@@ -1,0 +1,58 @@
+// Password checks and the lock after repeated failures, on a real SQLite file.
+#include "users.h"
+
+#include <gtest/gtest.h>
+
+#include "core/test_temp_dir.h"
+#include "db/migrations.h"
+#include "schema.h"
+
+namespace ledgora::auth {
+namespace {
+
+class UsersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = db::Database::open(tmp.path() + "/t.db");
+    ASSERT_TRUE(opened.ok());
+    db = std::make_unique<db::Database>(std::move(opened.value()));
+    db::Migrations m;
+    register_auth_schema(m);
+    ASSERT_TRUE(m.apply(*db).ok());
+    user = create_user(*db, {.email = "Ayse@Ornek.test", .password = "Parola.2024"}).value();
+  }
+  server::TempDir tmp;
+  std::unique_ptr<db::Database> db;
+  std::string user;
+};
+
+TEST_F(UsersTest, SignInFindsTheUserByAnyCaseOfTheAddress) {
+  auto ok = check_password_sign_in(*db, "ayse@ornek.test", "Parola.2024");
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(ok->outcome, PasswordCheck::kAccepted);
+  EXPECT_EQ(ok->user_id, user);
+  EXPECT_EQ(check_password_sign_in(*db, "ayse@ornek.test", "parola.2024")->outcome,
+            PasswordCheck::kRejected);
+  EXPECT_EQ(check_password_sign_in(*db, "yok@ornek.test", "Parola.2024")->outcome,
+            PasswordCheck::kRejected);
+  EXPECT_FALSE(create_user(*db, {.email = "AYSE@ornek.test"}).ok())
+      << "addresses are unique in any case";
+}
+
+TEST_F(UsersTest, RepeatedFailuresLockTheUserEvenAgainstTheRightPassword) {
+  for (int i = 0; i < kMaxPasswordFailures - 1; ++i)
+    ASSERT_EQ(check_user_password(*db, user, "yanlis").value(), PasswordCheck::kRejected);
+  // A success before the limit starts the count again.
+  ASSERT_EQ(check_user_password(*db, user, "Parola.2024").value(), PasswordCheck::kAccepted);
+  for (int i = 0; i < kMaxPasswordFailures; ++i) (void)check_user_password(*db, user, "yanlis");
+  EXPECT_EQ(check_user_password(*db, user, "Parola.2024").value(), PasswordCheck::kLocked);
+  EXPECT_EQ(check_password_sign_in(*db, "ayse@ornek.test", "Parola.2024")->outcome,
+            PasswordCheck::kLocked);
+
+  auto expire = db->prepare("UPDATE users SET locked_until = 1");
+  ASSERT_TRUE(expire.ok() && expire->run().ok());
+  EXPECT_EQ(check_user_password(*db, user, "Parola.2024").value(), PasswordCheck::kAccepted);
+}
+
+}  // namespace
+}  // namespace ledgora::auth

@@ -1,0 +1,167 @@
+#include "listener.h"
+
+#include <chrono>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+namespace ledgora::server {
+namespace {
+
+std::mutex log_mutex;
+thread_local std::chrono::steady_clock::time_point request_started;
+
+std::string iso_now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  char out[40];
+  std::snprintf(out, sizeof out, "%s.%03dZ", buf, int(ms.count()));
+  return out;
+}
+
+std::string default_error_body(int status) {
+  switch (status) {
+    case 404:
+      return service_error_body("resource_not_found", "not found");
+    case 405:
+      return service_error_body("method_not_allowed", "method not allowed");
+    case 413:
+      return service_error_body("request_body_too_large", "request body too large");
+    case 400:
+      return service_error_body("bad_request", "malformed request");
+    default:
+      return service_error_body("internal_error", "internal error");
+  }
+}
+
+}  // namespace
+
+std::string service_error_body(const std::string& code, const std::string& message) {
+  return nlohmann::json({{"errors", nlohmann::json::array({{{"code", code},
+                                                            {"message", message},
+                                                            {"long_message", message},
+                                                            {"meta", nlohmann::json::object()}}})}})
+      .dump();
+}
+
+Listener::Listener(ListenerOptions options)
+    : Listener(std::move(options), std::make_unique<httplib::Server>()) {}
+
+Listener::Listener(ListenerOptions options, std::unique_ptr<httplib::Server> server)
+    : options_(std::move(options)), server_(std::move(server)) {
+  if (!options_.error_body) options_.error_body = default_error_body;
+  install_common_handlers();
+}
+
+Result<std::unique_ptr<Listener>> Listener::tls(ListenerOptions options,
+                                                const std::string& certificate_file,
+                                                const std::string& key_file) {
+  auto server = std::make_unique<httplib::SSLServer>(certificate_file.c_str(), key_file.c_str());
+  if (!server->is_valid()) return make_error("cannot load the TLS certificate " + certificate_file);
+  return std::unique_ptr<Listener>(new Listener(std::move(options), std::move(server)));
+}
+
+Listener::~Listener() { stop(); }
+
+void Listener::install_common_handlers() {
+  server_->set_payload_max_length(options_.max_body_bytes);
+  // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let
+  // a second stack silently share a port with a running one.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  server_->set_read_timeout(10);
+  server_->set_write_timeout(10);
+  // The logger runs on the thread that handled the request.
+  server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    request_started = std::chrono::steady_clock::now();
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server_->set_exception_handler(
+      [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+          if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        {
+          std::lock_guard lock(log_mutex);
+          std::cerr << nlohmann::json({{"ts", iso_now()},
+                                       {"listener", options_.name},
+                                       {"event", "handler_exception"},
+                                       {"path", req.path},
+                                       {"error", what}})
+                           .dump()
+                    << std::endl;
+        }
+        res.status = 500;
+        res.set_content(options_.error_body(500), "application/json");
+      });
+  server_->set_error_handler(
+      httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) res.set_content(options_.error_body(res.status), "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+      }));
+  server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                request_started)
+                          .count();
+    std::string method = req.method;
+    if (req.has_param("_method")) method = req.get_param_value("_method");
+    std::lock_guard lock(log_mutex);
+    std::cerr << nlohmann::json({{"ts", iso_now()},
+                                 {"listener", options_.name},
+                                 {"method", method},
+                                 {"path", req.path},
+                                 {"status", res.status},
+                                 {"ms", ms},
+                                 {"bytes", res.body.size()}})
+                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << std::endl;
+  });
+}
+
+Status Listener::bind(int port) {
+  if (port == 0) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) return make_error(options_.name + ": cannot bind 127.0.0.1");
+  } else {
+    if (!server_->bind_to_port("127.0.0.1", port))
+      return make_error(options_.name + ": cannot bind 127.0.0.1:" + std::to_string(port));
+    port_ = port;
+  }
+  return {};
+}
+
+Status Listener::serve() {
+  finished_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    finished_ = true;
+  });
+  // stop() only works once the accept loop runs, so wait for it here.
+  while (!server_->is_running() && !finished_)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (finished_) {
+    thread_.join();
+    return make_error(options_.name + ": the listener stopped at once");
+  }
+  return {};
+}
+
+void Listener::stop() {
+  if (!thread_.joinable()) return;
+  server_->stop();
+  thread_.join();
+}
+
+}  // namespace ledgora::server
