@@ -1,0 +1,32 @@
+export * from './records';
+export {
+	KINDS,
+	RECORDABLE_KIND_INFOS,
+	isEntryKind,
+	isRecordableKind,
+	kindInfo,
+	type KindInfo
+} from './kinds';
+export {
+	BALANCE_TEXTS,
+	balanceState,
+	balanceDisplay,
+	balanceAmountOrMissing,
+	type BalanceState,
+	type BalanceDisplay
+} from './balance';
+export {
+	DEFAULT_BASE_YIELD,
+	effectiveBaseYield,
+	payableWeight,
+	yieldAdjustment,
+	entryAmount,
+	yieldExplanation,
+	custodyOf,
+	totalCustody,
+	availableCustody,
+	purchaseExcess,
+	balanceAfter
+} from './arithmetic';
+export { toCents, fromCents, roundedDivision, addExact } from './cents';
+export { entrySummary } from './summary';
