@@ -50,9 +50,17 @@ export async function apiRequest<T = unknown>(
 ): Promise<ApiResult<T>> {
 	if (!config) throw new Error('configureApi() has not been called');
 	const active = config;
+	// Fixed now, before the first await: the caller may reuse its objects meanwhile.
+	const prepared: Prepared = {
+		method,
+		url: buildUrl(active.baseUrl, path, options.query),
+		body: options.body === undefined ? undefined : JSON.stringify(options.body),
+		ifMatch: options.ifMatch,
+		signal: options.signal
+	};
 	for (let attempt = 0; ; attempt++) {
 		try {
-			return await exchange<T>(active, method, path, options);
+			return await exchange<T>(active, prepared);
 		} catch (error) {
 			const retry =
 				error instanceof ApiError &&
@@ -74,33 +82,35 @@ export function buildUrl(baseUrl: string, path: string, query?: object): string 
 	return `${baseUrl}${path}${search ? (path.includes('?') ? '&' : '?') + search : ''}`;
 }
 
-async function exchange<T>(
-	active: ApiConfig,
-	method: string,
-	path: string,
-	options: RequestOptions
-): Promise<ApiResult<T>> {
+interface Prepared {
+	method: string;
+	url: string;
+	body: string | undefined;
+	ifMatch: string | number | undefined;
+	signal: AbortSignal | undefined;
+}
+
+async function exchange<T>(active: ApiConfig, request: Prepared): Promise<ApiResult<T>> {
 	const headers: Record<string, string> = { Accept: 'application/json' };
 	const token = await active.getToken();
 	if (token) headers.Authorization = `Bearer ${token}`;
-	const hasBody = options.body !== undefined;
-	if (hasBody) headers['Content-Type'] = 'application/json; charset=utf-8';
-	if (options.ifMatch !== undefined && options.ifMatch !== null) {
-		headers['If-Match'] = `"${options.ifMatch}"`;
+	if (request.body !== undefined) headers['Content-Type'] = 'application/json; charset=utf-8';
+	if (request.ifMatch !== undefined && request.ifMatch !== null) {
+		headers['If-Match'] = `"${request.ifMatch}"`;
 	}
 
 	let response: Response;
 	let text: string;
 	try {
-		response = await fetch(buildUrl(active.baseUrl, path, options.query), {
-			method,
+		response = await fetch(request.url, {
+			method: request.method,
 			headers,
-			body: hasBody ? JSON.stringify(options.body) : undefined,
-			signal: options.signal
+			body: request.body,
+			signal: request.signal
 		});
 		text = response.status === 204 ? '' : await response.text();
 	} catch (error) {
-		if (isCancellation(error, options.signal)) throw error;
+		if (isCancellation(error, request.signal)) throw error;
 		throw new ApiError({ status: 0, key: 'NETWORK', message: messageForKey('NETWORK') });
 	}
 

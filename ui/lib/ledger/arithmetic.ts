@@ -4,7 +4,10 @@
 
 import { formatNumber, formatSigned, roundToCents } from '$lib/format';
 import { addExact, fromCents, roundedDivision, toCents } from './cents';
-import type { Counterparty, LedgerEntry } from './records';
+import type { CustodyLine, LedgerEntry } from './records';
+
+/** Whatever carries a customer's custody lines: a `Counterparty` or a picker's item. */
+type HasCustody = { deposits?: readonly CustodyLine[] | null };
 
 type Maybe = number | null | undefined;
 
@@ -65,12 +68,12 @@ export function yieldExplanation(gross: Maybe, yieldRate: Maybe, baseYield: numb
 }
 
 /** The customer's custody of one product; 0 when the product is not listed. */
-export function custodyOf(customer: Pick<Counterparty, 'deposits'>, productId: string): number {
+export function custodyOf(customer: HasCustody, productId: string): number {
 	return customer.deposits?.find((d) => d.productId === productId)?.depositKg ?? 0;
 }
 
 /** The customer's custody over all products, as lists and pickers show it. */
-export function totalCustody(customer: Pick<Counterparty, 'deposits'>): number {
+export function totalCustody(customer: HasCustody): number {
 	return addExact(...(customer.deposits ?? []).map((d) => d.depositKg));
 }
 
@@ -80,7 +83,7 @@ export function totalCustody(customer: Pick<Counterparty, 'deposits'>): number {
  * edited, which the server will give back before applying the change.
  */
 export function availableCustody(
-	customer: Pick<Counterparty, 'deposits'> | null | undefined,
+	customer: HasCustody | null | undefined,
 	productId: string | null | undefined,
 	editing?: Pick<LedgerEntry, 'payableWeightKg'> | null
 ): number | null {
