@@ -84,11 +84,7 @@ export interface YieldBucket {
 }
 
 export type RankingMetric =
-	| 'purchased_kg'
-	| 'purchased_amount'
-	| 'deposited_kg'
-	| 'payable'
-	| 'receivable';
+	'purchased_kg' | 'purchased_amount' | 'deposited_kg' | 'payable' | 'receivable';
 
 export interface RankingItem {
 	counterpartyId: string;

@@ -34,9 +34,20 @@ describe('request', () => {
 	it('builds the URL from the base and the query, leaving out empty values', async () => {
 		const { requests } = fakeFetch(json(200, { data: 1 }));
 		await apiRequest('GET', '/api/v1/x', {
-			query: { zero: 0, no: false, none: null, gone: undefined, empty: '', list: ['a', 2], q: 'ali veli', n: 2.5 }
+			query: {
+				zero: 0,
+				no: false,
+				none: null,
+				gone: undefined,
+				empty: '',
+				list: ['a', 2],
+				q: 'ali veli',
+				n: 2.5
+			}
 		});
-		expect(requests[0].url).toBe('https://api.test/api/v1/x?zero=0&no=false&list=a%2C2&q=ali+veli&n=2.5');
+		expect(requests[0].url).toBe(
+			'https://api.test/api/v1/x?zero=0&no=false&list=a%2C2&q=ali+veli&n=2.5'
+		);
 	});
 
 	it.each([
@@ -89,7 +100,9 @@ describe('request', () => {
 	it('fails plainly when used before configuration', async () => {
 		vi.resetModules();
 		const fresh = await import('./client');
-		await expect(fresh.apiRequest('GET', '/x')).rejects.toThrow('configureApi() has not been called');
+		await expect(fresh.apiRequest('GET', '/x')).rejects.toThrow(
+			'configureApi() has not been called'
+		);
 	});
 });
 
@@ -109,13 +122,21 @@ describe('response', () => {
 	it.each([
 		[
 			'table text wins over the server text',
-			json(409, { error: { key: 'CONFLICT', message: 'national id taken', details: [] }, meta: { requestId: 'r-1' } }),
+			json(409, {
+				error: { key: 'CONFLICT', message: 'national id taken', details: [] },
+				meta: { requestId: 'r-1' }
+			}),
 			{ status: 409, key: 'CONFLICT', message: API_ERROR_MESSAGES.CONFLICT, requestId: 'r-1' }
 		],
 		[
 			'HTML error page',
 			text(418, '<html>teapot</html>', { 'Content-Type': 'text/html' }),
-			{ status: 418, key: 'INTERNAL_ERROR', message: API_ERROR_MESSAGES.INTERNAL_ERROR, requestId: null }
+			{
+				status: 418,
+				key: 'INTERNAL_ERROR',
+				message: API_ERROR_MESSAGES.INTERNAL_ERROR,
+				requestId: null
+			}
 		],
 		[
 			'empty 401',
@@ -173,14 +194,22 @@ describe('response', () => {
 			{ field: 'grossWeightKg', message: 'must be greater than 0' },
 			{ field: 'yieldRate', message: 'must be less than or equal to 100' }
 		]);
-		expect(e.fieldErrors).toEqual({ grossWeightKg: 'Sıfırdan büyük olmalı.', yieldRate: 'En fazla 100 olabilir.' });
+		expect(e.fieldErrors).toEqual({
+			grossWeightKg: 'Sıfırdan büyük olmalı.',
+			yieldRate: 'En fazla 100 olabilir.'
+		});
 		expect(e.requestId).toBe('abc');
 	});
 
 	it('turns an unreachable server into NETWORK with status 0', async () => {
 		fakeFetch(new TypeError('Failed to fetch'));
 		const e = await failure(apiRequest('GET', '/x'));
-		expect(e).toMatchObject({ name: 'ApiError', status: 0, key: 'NETWORK', message: API_ERROR_MESSAGES.NETWORK });
+		expect(e).toMatchObject({
+			name: 'ApiError',
+			status: 0,
+			key: 'NETWORK',
+			message: API_ERROR_MESSAGES.NETWORK
+		});
 	});
 });
 
@@ -213,7 +242,8 @@ describe('cancellation', () => {
 });
 
 describe('provisioning retry', () => {
-	const notReady = () => json(503, { error: { key: 'ORGANIZATION_NOT_PROVISIONED', message: 'wait' } });
+	const notReady = () =>
+		json(503, { error: { key: 'ORGANIZATION_NOT_PROVISIONED', message: 'wait' } });
 
 	// How many requests have gone out just before and at each wait's end.
 	const checkpoints: [number, number][] = [
@@ -239,21 +269,38 @@ describe('provisioning retry', () => {
 
 	it('retries after 700, 1500, 3000 and 5000 ms with a fresh token, then returns the data', async () => {
 		vi.useFakeTimers();
-		const { fn, requests } = fakeFetch(notReady(), notReady(), notReady(), notReady(), json(200, { data: 'ready' }));
+		const { fn, requests } = fakeFetch(
+			notReady(),
+			notReady(),
+			notReady(),
+			notReady(),
+			json(200, { data: 'ready' })
+		);
 		const pending = apiRequest('GET', '/x');
 		await stepThrough(fn);
 		expect(await pending).toEqual({ data: 'ready', etag: null });
-		expect(requests.map((r) => r.headers.authorization)).toEqual(['Bearer t1', 'Bearer t2', 'Bearer t3', 'Bearer t4', 'Bearer t5']);
+		expect(requests.map((r) => r.headers.authorization)).toEqual([
+			'Bearer t1',
+			'Bearer t2',
+			'Bearer t3',
+			'Bearer t4',
+			'Bearer t5'
+		]);
 	});
 
 	it('gives up after the fifth attempt with the table text', async () => {
 		vi.useFakeTimers();
-		const { fn } = fakeFetch(json(503, { error: { key: 'USER_NOT_PROVISIONED', message: 'wait' } }));
+		const { fn } = fakeFetch(
+			json(503, { error: { key: 'USER_NOT_PROVISIONED', message: 'wait' } })
+		);
 		const pending = failure(apiRequest('GET', '/x'));
 		await stepThrough(fn);
 		await vi.advanceTimersByTimeAsync(60_000);
 		expect(fn).toHaveBeenCalledTimes(5);
-		expect(await pending).toMatchObject({ key: 'USER_NOT_PROVISIONED', message: API_ERROR_MESSAGES.USER_NOT_PROVISIONED });
+		expect(await pending).toMatchObject({
+			key: 'USER_NOT_PROVISIONED',
+			message: API_ERROR_MESSAGES.USER_NOT_PROVISIONED
+		});
 	});
 
 	it.each([

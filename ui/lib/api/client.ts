@@ -10,7 +10,8 @@ export interface ApiConfig {
 	getToken: () => Promise<string | null | undefined>;
 }
 
-export type QueryValue = string | number | boolean | readonly (string | number | boolean)[] | null | undefined;
+export type QueryValue =
+	string | number | boolean | readonly (string | number | boolean)[] | null | undefined;
 
 export interface RequestOptions {
 	/** Entries that are null, undefined or '' are left out of the URL. */
@@ -141,7 +142,11 @@ function parseJson(text: string): Envelope | null {
 function toApiError(status: number, error: unknown, meta: unknown): ApiError {
 	const e = isObject(error) ? error : {};
 	const key =
-		typeof e.key === 'string' && e.key !== '' ? e.key : status === 401 ? 'UNAUTHORIZED' : 'INTERNAL_ERROR';
+		typeof e.key === 'string' && e.key !== ''
+			? e.key
+			: status === 401
+				? 'UNAUTHORIZED'
+				: 'INTERNAL_ERROR';
 	const serverMessage = typeof e.message === 'string' ? e.message : null;
 	const details: ErrorDetail[] = Array.isArray(e.details)
 		? e.details.filter(isObject).map((d) => ({
@@ -150,7 +155,13 @@ function toApiError(status: number, error: unknown, meta: unknown): ApiError {
 			}))
 		: [];
 	const requestId = isObject(meta) && typeof meta.requestId === 'string' ? meta.requestId : null;
-	return new ApiError({ status, key, message: messageForKey(key, serverMessage), details, requestId });
+	return new ApiError({
+		status,
+		key,
+		message: messageForKey(key, serverMessage),
+		details,
+		requestId
+	});
 }
 
 function isObject(value: unknown): value is Record<string, unknown> {

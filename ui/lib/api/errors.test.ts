@@ -28,7 +28,10 @@ describe('fieldErrors', () => {
 		['must not be empty', 'Bu alan zorunlu.'],
 		['must be greater than 0', 'Sıfırdan büyük olmalı.'],
 		['must be positive', 'Sıfırdan büyük olmalı.'],
-		['numeric value out of bounds (<12 digits>.<2 digits> expected)', 'En fazla 2 ondalık basamak girin.'],
+		[
+			'numeric value out of bounds (<12 digits>.<2 digits> expected)',
+			'En fazla 2 ondalık basamak girin.'
+		],
 		['must be less than or equal to 100', 'En fazla 100 olabilir.'],
 		['must be 11 digits', 'TC kimlik no 11 haneli olmalı.'],
 		['must be 10 or 11 digits', 'Vergi no 10 (ya da 11) haneli olmalı.'],
@@ -42,12 +45,15 @@ describe('fieldErrors', () => {
 		expect(error('VALIDATION_FAILED', detail).fieldErrors).toEqual({ f0: expected });
 	});
 
-	it.each(['PRODUCT_HAS_NO_BASE_YIELD', 'SALE_INVOICED', 'INVOICE_NO_TAKEN', 'SALE_NOT_INVOICEABLE', 'VAT_RATE_NOT_SET'])(
-		'%s keeps its own text on the field, whatever the detail says',
-		(key) => {
-			expect(error(key, 'must not be null').fieldErrors).toEqual({ f0: API_ERROR_MESSAGES[key] });
-		}
-	);
+	it.each([
+		'PRODUCT_HAS_NO_BASE_YIELD',
+		'SALE_INVOICED',
+		'INVOICE_NO_TAKEN',
+		'SALE_NOT_INVOICEABLE',
+		'VAT_RATE_NOT_SET'
+	])('%s keeps its own text on the field, whatever the detail says', (key) => {
+		expect(error(key, 'must not be null').fieldErrors).toEqual({ f0: API_ERROR_MESSAGES[key] });
+	});
 
 	it('falls back to the table text of a known key, else to a generic text', () => {
 		expect(error('CONFLICT', 'taken').fieldErrors).toEqual({ f0: API_ERROR_MESSAGES.CONFLICT });
@@ -73,7 +79,13 @@ describe('ApiError', () => {
 	it('is a standard error carrying its status, key and Turkish message', () => {
 		const e = new ApiError({ status: 404, key: 'NOT_FOUND', message: 'Kayıt bulunamadı.' });
 		expect(e).toBeInstanceOf(Error);
-		expect(e).toMatchObject({ name: 'ApiError', status: 404, key: 'NOT_FOUND', details: [], requestId: null });
+		expect(e).toMatchObject({
+			name: 'ApiError',
+			status: 404,
+			key: 'NOT_FOUND',
+			details: [],
+			requestId: null
+		});
 		expect(e.message).toBe('Kayıt bulunamadı.');
 		expect(e.fieldErrors).toEqual({});
 	});
@@ -81,7 +93,10 @@ describe('ApiError', () => {
 
 describe('apiErrorMessage', () => {
 	it.each([
-		[new ApiError({ status: 0, key: 'NETWORK', message: API_ERROR_MESSAGES.NETWORK }), API_ERROR_MESSAGES.NETWORK],
+		[
+			new ApiError({ status: 0, key: 'NETWORK', message: API_ERROR_MESSAGES.NETWORK }),
+			API_ERROR_MESSAGES.NETWORK
+		],
 		[new Error('boom'), API_ERROR_MESSAGES.INTERNAL_ERROR],
 		['a string', API_ERROR_MESSAGES.INTERNAL_ERROR],
 		[undefined, API_ERROR_MESSAGES.INTERNAL_ERROR]

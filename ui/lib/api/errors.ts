@@ -57,8 +57,14 @@ const FIELD_KEEPS_KEY_MESSAGE = new Set([
 
 // The server's validation texts (English) mapped to what the user reads; first match wins.
 const DETAIL_RULES: readonly [(text: string) => boolean, string][] = [
-	[(t) => /must not be (null|blank)/.test(t) || t.includes('must not be empty'), 'Bu alan zorunlu.'],
-	[(t) => t.includes('must be greater than 0') || t.includes('must be positive'), 'Sıfırdan büyük olmalı.'],
+	[
+		(t) => /must not be (null|blank)/.test(t) || t.includes('must not be empty'),
+		'Bu alan zorunlu.'
+	],
+	[
+		(t) => t.includes('must be greater than 0') || t.includes('must be positive'),
+		'Sıfırdan büyük olmalı.'
+	],
 	[(t) => t.includes('numeric value out of bounds'), 'En fazla 2 ondalık basamak girin.'],
 	[(t) => t.includes('must be less than or equal to 100'), 'En fazla 100 olabilir.'],
 	[(t) => t.includes('must be 11 digits'), 'TC kimlik no 11 haneli olmalı.'],

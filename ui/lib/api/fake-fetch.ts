@@ -11,14 +11,22 @@ export interface Recorded {
 
 type Answer = Response | Error | ((request: Recorded, signal?: AbortSignal) => Promise<Response>);
 
-export function json(status: number, body: unknown, headers: Record<string, string> = {}): Response {
+export function json(
+	status: number,
+	body: unknown,
+	headers: Record<string, string> = {}
+): Response {
 	return new Response(JSON.stringify(body), {
 		status,
 		headers: { 'Content-Type': 'application/json', ...headers }
 	});
 }
 
-export function text(status: number, body: string | null, headers: Record<string, string> = {}): Response {
+export function text(
+	status: number,
+	body: string | null,
+	headers: Record<string, string> = {}
+): Response {
 	return new Response(body, { status, headers });
 }
 

@@ -44,13 +44,22 @@ describe('translateAuthError', () => {
 		[
 			'a parameter-specific text for a parameter with no field goes to the form',
 			serviceFailure(['form_password_pwned', 'sign_in']),
-			{ fields: {}, form: 'Bu şifre bir veri sızıntısında görüldüğü için kullanılamıyor. Şifrenizi sıfırlayın.' }
+			{
+				fields: {},
+				form: 'Bu şifre bir veri sızıntısında görüldüğü için kullanılamıyor. Şifrenizi sıfırlayın.'
+			}
 		],
 		[
 			'new and current password map to their fields',
-			serviceFailure(['form_new_password_matches_current', 'new_password'], ['form_password_incorrect', 'current_password']),
+			serviceFailure(
+				['form_new_password_matches_current', 'new_password'],
+				['form_password_incorrect', 'current_password']
+			),
 			{
-				fields: { password: 'Yeni şifre mevcut şifrenizle aynı olamaz.', currentPassword: 'Şifre yanlış.' },
+				fields: {
+					password: 'Yeni şifre mevcut şifrenizle aynı olamaz.',
+					currentPassword: 'Şifre yanlış.'
+				},
 				form: null
 			}
 		],
@@ -78,7 +87,10 @@ describe('translateAuthError', () => {
 		],
 		[
 			'max-length texts per name field',
-			serviceFailure(['form_param_max_length_exceeded', 'first_name'], ['form_param_max_length_exceeded', 'last_name']),
+			serviceFailure(
+				['form_param_max_length_exceeded', 'first_name'],
+				['form_param_max_length_exceeded', 'last_name']
+			),
 			{ fields: { firstName: 'Ad çok uzun.', lastName: 'Soyad çok uzun.' }, form: null }
 		]
 	])('%s', (_, failure, expected) => {
@@ -90,7 +102,10 @@ describe('translateAuthError', () => {
 		new TypeError('NetworkError when attempting to fetch resource.'),
 		new TypeError('Load failed')
 	])('shows the connection text for the web view’s network failure %o', (failure) => {
-		expect(translateAuthError(failure)).toEqual({ fields: {}, form: AUTH_ERROR_MESSAGES.network_error });
+		expect(translateAuthError(failure)).toEqual({
+			fields: {},
+			form: AUTH_ERROR_MESSAGES.network_error
+		});
 	});
 
 	it.each([
@@ -107,8 +122,16 @@ describe('translateAuthError', () => {
 
 describe('authErrorMessage', () => {
 	it.each([
-		['the form message', serviceFailure(['form_code_incorrect', 'code'], ['verification_expired']), 'Doğrulamanın süresi dolmuş. Yeni kod isteyin.'],
-		['the first field message without a form message', serviceFailure(['form_code_incorrect', 'code']), 'Kod yanlış. E-postadaki 6 haneli kodu kontrol edin.'],
+		[
+			'the form message',
+			serviceFailure(['form_code_incorrect', 'code'], ['verification_expired']),
+			'Doğrulamanın süresi dolmuş. Yeni kod isteyin.'
+		],
+		[
+			'the first field message without a form message',
+			serviceFailure(['form_code_incorrect', 'code']),
+			'Kod yanlış. E-postadaki 6 haneli kodu kontrol edin.'
+		],
 		['the fallback for an empty error list', serviceFailure(), AUTH_FALLBACK_MESSAGE]
 	])('answers %s', (_, failure, expected) => {
 		expect(authErrorMessage(failure)).toBe(expected);
@@ -127,7 +150,9 @@ describe('error codes', () => {
 	});
 
 	it('recognises a demand for re-verification', () => {
-		expect(isReverificationRequired(serviceFailure(['session_reverification_required']))).toBe(true);
+		expect(isReverificationRequired(serviceFailure(['session_reverification_required']))).toBe(
+			true
+		);
 		expect(isReverificationRequired(serviceFailure(['authentication_invalid']))).toBe(false);
 		expect(isReverificationRequired(new Error('session_reverification_required'))).toBe(false);
 	});

@@ -20,8 +20,7 @@ export const AUTH_ERROR_MESSAGES: Readonly<Record<string, string>> = {
 	form_password_not_strong_enough: 'Şifre yeterince güçlü değil. Daha uzun bir şifre deneyin.',
 	form_password_validation_failed: 'Şifre kurallara uymuyor.',
 	form_password_size_in_bytes_exceeded: 'Şifre çok uzun.',
-	form_password_matches_identifier:
-		'Şifre, e-posta adresiniz veya kullanıcı adınızla aynı olamaz.',
+	form_password_matches_identifier: 'Şifre, e-posta adresiniz veya kullanıcı adınızla aynı olamaz.',
 	form_new_password_matches_current: 'Yeni şifre mevcut şifrenizle aynı olamaz.',
 	form_code_incorrect: 'Kod yanlış. E-postadaki 6 haneli kodu kontrol edin.',
 	form_code_expired: 'Kodun süresi dolmuş. Yeni kod isteyin.',
@@ -56,7 +55,8 @@ export const AUTH_ERROR_MESSAGES: Readonly<Record<string, string>> = {
 	external_account_exists: 'Bu Google hesabı başka bir kullanıcıya bağlı.',
 	external_account_not_found: 'Bu Google hesabıyla kayıtlı bir kullanıcı bulunamadı.',
 	oauth_access_denied: 'Google ile giriş iptal edildi.',
-	oauth_email_domain_reserved_by_saml: 'Bu e-posta alan adı için başka bir giriş yöntemi gerekiyor.',
+	oauth_email_domain_reserved_by_saml:
+		'Bu e-posta alan adı için başka bir giriş yöntemi gerekiyor.',
 	strategy_for_user_invalid: 'Bu hesap için bu giriş yöntemi kullanılamıyor.',
 	captcha_invalid: 'Güvenlik doğrulaması başarısız oldu. Sayfayı yenileyip tekrar deneyin.',
 	captcha_unavailable: 'Güvenlik doğrulaması şu an yapılamıyor. Sayfayı yenileyip tekrar deneyin.',
@@ -128,7 +128,8 @@ function has(key: string): boolean {
 
 function messageOf(error: ServiceError): string {
 	const param = error.meta?.paramName;
-	if (param && has(`${error.code}__${param}`)) return AUTH_ERROR_MESSAGES[`${error.code}__${param}`];
+	if (param && has(`${error.code}__${param}`))
+		return AUTH_ERROR_MESSAGES[`${error.code}__${param}`];
 	return has(error.code) ? AUTH_ERROR_MESSAGES[error.code] : AUTH_FALLBACK_MESSAGE;
 }
 
@@ -140,7 +141,8 @@ export function translateAuthError(failure: unknown): AuthErrorTranslation {
 		for (const error of errors) {
 			const message = messageOf(error);
 			const param = error.meta?.paramName;
-			const field = param && Object.hasOwn(AUTH_PARAM_FIELDS, param) ? AUTH_PARAM_FIELDS[param] : null;
+			const field =
+				param && Object.hasOwn(AUTH_PARAM_FIELDS, param) ? AUTH_PARAM_FIELDS[param] : null;
 			if (field && !Object.hasOwn(result.fields, field)) result.fields[field] = message;
 			else result.form ??= message;
 		}

@@ -25,7 +25,10 @@ export function initialsOf(fullName: string | null | undefined): string {
 }
 
 /** First and last name joined by one blank, leaving out the empty ones. */
-export function joinName(first: string | null | undefined, last: string | null | undefined): string {
+export function joinName(
+	first: string | null | undefined,
+	last: string | null | undefined
+): string {
 	return [first, last]
 		.map((p) => (p ?? '').trim())
 		.filter((p) => p !== '')

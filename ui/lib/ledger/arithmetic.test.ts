@@ -149,7 +149,13 @@ describe('custody', () => {
 		['listed product', customer, 'p2', null, 0.2],
 		['unlisted product', customer, 'p9', null, 0],
 		['negative custody', customer, 'p3', null, -100],
-		['editing adds the purchase back', { deposits: [{ productId: 'p1', depositKg: 0 }] }, 'p1', { payableWeightKg: 500 }, 500],
+		[
+			'editing adds the purchase back',
+			{ deposits: [{ productId: 'p1', depositKg: 0 }] },
+			'p1',
+			{ payableWeightKg: 500 },
+			500
+		],
 		['editing with exact sum', customer, 'p1', { payableWeightKg: 0.2 }, 0.3]
 	] as const)('%s', (_, who, product, editing, expected) => {
 		expect(availableCustody(who, product, editing)).toBe(expected);

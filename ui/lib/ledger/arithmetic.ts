@@ -102,11 +102,7 @@ export function purchaseExcess(weight: Maybe, available: Maybe): number {
 }
 
 /** The customer's balance after a new payout (we paid, we owe less) or collection. */
-export function balanceAfter(
-	balance: Maybe,
-	amount: Maybe,
-	kind: 'payout' | 'collection'
-): number {
+export function balanceAfter(balance: Maybe, amount: Maybe, kind: 'payout' | 'collection'): number {
 	const a = amount ?? 0;
 	return addExact(balance ?? 0, kind === 'payout' ? -a : a);
 }

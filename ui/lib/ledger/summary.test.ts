@@ -11,7 +11,11 @@ describe('entrySummary', () => {
 			{ type: 'deposit', grossWeightKg: 1000, yieldRate: 52, payableWeightKg: 1040 },
 			'1.000 kg · randıman 52 → 1.040 kg'
 		],
-		['deposit without a yield', { type: 'deposit', grossWeightKg: 1250.5, yieldRate: null }, '1.250,5 kg · randımansız'],
+		[
+			'deposit without a yield',
+			{ type: 'deposit', grossWeightKg: 1250.5, yieldRate: null },
+			'1.250,5 kg · randımansız'
+		],
 		[
 			'purchase',
 			{ type: 'purchase', payableWeightKg: 500, unitPrice: 145, amount: 72500 },
@@ -19,7 +23,14 @@ describe('entrySummary', () => {
 		],
 		[
 			'sale with a yield',
-			{ type: 'sale', grossWeightKg: 1000, yieldRate: 48.5, payableWeightKg: 970, unitPrice: 150.5, amount: 145985 },
+			{
+				type: 'sale',
+				grossWeightKg: 1000,
+				yieldRate: 48.5,
+				payableWeightKg: 970,
+				unitPrice: 150.5,
+				amount: 145985
+			},
 			'1.000 kg · randıman 48,5 → 970 kg × 150,50 ₺/kg = 145.985 ₺'
 		],
 		[
@@ -32,7 +43,11 @@ describe('entrySummary', () => {
 			{ type: 'invoice', voucherNo: 'A-17', unitPrice: 1, amount: 1452.3 },
 			'Fatura A-17 · KDV %1 = 1.452,30 ₺'
 		],
-		['invoice line without a number', { type: 'invoice', unitPrice: 20, amount: 100 }, 'Fatura  · KDV %20 = 100 ₺'],
+		[
+			'invoice line without a number',
+			{ type: 'invoice', unitPrice: 20, amount: 100 },
+			'Fatura  · KDV %20 = 100 ₺'
+		],
 		['payout', { type: 'payout', amount: 5000 }, '5.000 ₺'],
 		['collection', { type: 'collection', amount: 99.9 }, '99,90 ₺'],
 		['purchase with missing figures', { type: 'purchase' }, '— × — = —']

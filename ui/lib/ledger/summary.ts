@@ -12,7 +12,8 @@ type SummaryFields = Pick<
  * Absent numbers show as "—".
  */
 export function entrySummary(entry: SummaryFields): string {
-	const hasYield = entry.yieldRate !== null && entry.yieldRate !== undefined && entry.yieldRate !== 0;
+	const hasYield =
+		entry.yieldRate !== null && entry.yieldRate !== undefined && entry.yieldRate !== 0;
 	const priced = `${formatKg(entry.payableWeightKg)} × ${formatPricePerKg(entry.unitPrice)} = ${formatMoney(entry.amount)}`;
 	const weighed = `${formatKg(entry.grossWeightKg)} · randıman ${formatNumber(entry.yieldRate)} → ${formatKg(entry.payableWeightKg)}`;
 	switch (entry.type) {
