@@ -1,6 +1,7 @@
 import type { IsoDate } from '$lib/format';
 import type { CounterpartyKind } from '$lib/ledger/records';
 import { apiRequest } from './client';
+import { asList, asObject } from './parse';
 import type { PriceHistory } from './products';
 
 export interface ProductSummary {
@@ -122,18 +123,21 @@ export interface RankingQuery extends RangeQuery {
 }
 
 const base = '/api/v1/analytics';
-const get = async <T>(path: string, query?: object) =>
-	(await apiRequest<T>('GET', `${base}${path}`, { query })).data as T;
+const object = async <T>(path: string): Promise<T> =>
+	asObject(path, (await apiRequest('GET', `${base}${path}`)).data);
+const list = async <T>(path: string, query?: object): Promise<T[]> =>
+	asList(path, (await apiRequest('GET', `${base}${path}`, { query })).data);
 
 export const analytics = {
-	summary: () => get<AnalyticsSummary>('/summary'),
-	balanceSheet: () => get<BalanceSheet>('/balance-sheet'),
-	activity: (query: SeriesQuery = {}) => get<ActivityPoint[]>('/activity', query),
-	positions: (query: SeriesQuery = {}) => get<PositionPoint[]>('/positions', query),
-	prices: (query: PriceHistoryQuery) => get<PriceHistory>('/prices', query),
-	yieldDistribution: (query: YieldQuery = {}) => get<YieldBucket[]>('/yield-distribution', query),
+	summary: () => object<AnalyticsSummary>('/summary'),
+	balanceSheet: () => object<BalanceSheet>('/balance-sheet'),
+	activity: (query: SeriesQuery = {}) => list<ActivityPoint>('/activity', query),
+	positions: (query: SeriesQuery = {}) => list<PositionPoint>('/positions', query),
+	prices: async (query: PriceHistoryQuery): Promise<PriceHistory> =>
+		asObject('/prices', (await apiRequest('GET', `${base}/prices`, { query })).data),
+	yieldDistribution: (query: YieldQuery = {}) => list<YieldBucket>('/yield-distribution', query),
 	/** Largest first. */
-	counterparties: (query: RankingQuery) => get<RankingItem[]>('/counterparties', query),
+	counterparties: (query: RankingQuery) => list<RankingItem>('/counterparties', query),
 	seasons: (productId?: string | null) =>
-		get<SeasonSummary[]>('/seasons', productId ? { productId } : undefined)
+		list<SeasonSummary>('/seasons', productId ? { productId } : undefined)
 };

@@ -1,4 +1,5 @@
 import { apiRequest } from './client';
+import { asObject } from './parse';
 
 export interface TicketExchangeBody {
 	code: string;
@@ -14,7 +15,9 @@ export interface TicketExchangeResult {
 
 export const desktopAuth = {
 	/** Fails with DESKTOP_AUTH_CODE_INVALID for an unknown, used or expired code. */
-	exchange: async (body: TicketExchangeBody) =>
-		(await apiRequest<TicketExchangeResult>('POST', '/api/v1/desktop-auth/tickets', { body }))
-			.data as TicketExchangeResult
+	exchange: async (body: TicketExchangeBody): Promise<TicketExchangeResult> =>
+		asObject(
+			'ticket exchange',
+			(await apiRequest('POST', '/api/v1/desktop-auth/tickets', { body })).data
+		)
 };

@@ -8,6 +8,7 @@ import {
 	ledger,
 	products
 } from './index';
+import { API_ERROR_MESSAGES } from './errors';
 import { fakeFetch, json, text } from './fake-fetch';
 
 beforeEach(() => configureApi({ baseUrl: 'https://api.test', getToken: async () => 'tok' }));
@@ -305,10 +306,33 @@ const operations: [string, () => Promise<unknown>, string, string, unknown, stri
 		]
 	];
 
+// What each operation answers: a page envelope, a list, or (the rest) one object.
+const pages = ['counterparties.list', 'ledger.journal', 'invoices.list'];
+const lists = [
+	'statement',
+	'products.list',
+	'products.prices',
+	'analytics.activity',
+	'analytics.positions'
+];
+lists.push('analytics.yieldDistribution', 'analytics.counterparties', 'analytics.seasons');
+const shapeOf = (name: string) =>
+	pages.some((p) => name.startsWith(p))
+		? 'page'
+		: lists.some((l) => name.includes(l))
+			? 'list'
+			: 'object';
+const answers = {
+	object: { answer: 42 },
+	list: [{ answer: 42 }],
+	page: { items: [{ answer: 42 }], page: 0, size: 20, totalItems: 1, totalPages: 1 }
+};
+
 describe('catalogue', () => {
-	it.each(operations)('%s', async (_, call, method, path, sent, ifMatch) => {
-		const { requests } = fakeFetch(json(200, { data: { answer: 42 }, meta: {} }, { ETag: '"1"' }));
-		expect(await call()).toEqual({ answer: 42 });
+	it.each(operations)('%s', async (name, call, method, path, sent, ifMatch) => {
+		const answer = answers[shapeOf(name)];
+		const { requests } = fakeFetch(json(200, { data: answer, meta: {} }, { ETag: '"1"' }));
+		expect(await call()).toEqual(answer);
 		expect(requests).toHaveLength(1);
 		const [request] = requests;
 		expect(`${request.method} ${request.url}`).toBe(`${method} https://api.test${path}`);
@@ -347,6 +371,28 @@ describe('catalogue', () => {
 		query.from = '1999-01-01';
 		await pending;
 		expect(requests[0].url).toContain('from=2025-01-01');
+	});
+
+	it.each(operations)('%s refuses an answer of the wrong shape', async (name, call) => {
+		const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+		const wrong = shapeOf(name) === 'object' ? [{ answer: 42 }] : { answer: 42 };
+		for (const data of [wrong, null, undefined, 'text']) {
+			fakeFetch(json(200, { data }));
+			await expect(call()).rejects.toMatchObject({
+				name: 'ApiError',
+				key: 'INTERNAL_ERROR',
+				message: API_ERROR_MESSAGES.INTERNAL_ERROR
+			});
+		}
+		expect(log).toHaveBeenCalled();
+		log.mockRestore();
+	});
+
+	it('refuses a page whose counters are missing', async () => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		fakeFetch(json(200, { data: { items: [], page: 0 } }));
+		await expect(ledger.journal()).rejects.toMatchObject({ key: 'INTERNAL_ERROR' });
+		vi.restoreAllMocks();
 	});
 
 	it('fails with the ApiError of the answer', async () => {

@@ -2,6 +2,7 @@ import type { IsoDate } from '$lib/format';
 import type { LedgerEntry, Version } from '$lib/ledger/records';
 import { apiRequest } from './client';
 import type { Page } from './page';
+import { asObject, asPage } from './parse';
 
 export interface Invoice {
 	id: string;
@@ -41,11 +42,12 @@ const base = '/api/v1/invoices';
 
 export const invoices = {
 	/** Items come without `sales`. */
-	list: async (query: InvoiceQuery = {}) =>
-		(await apiRequest<Page<Invoice>>('GET', base, { query })).data as Page<Invoice>,
-	get: async (id: string) => (await apiRequest<Invoice>('GET', `${base}/${id}`)).data as Invoice,
-	issue: async (body: InvoiceBody) =>
-		(await apiRequest<Invoice>('POST', base, { body })).data as Invoice,
+	list: async (query: InvoiceQuery = {}): Promise<Page<Invoice>> =>
+		asPage('invoices', (await apiRequest('GET', base, { query })).data),
+	get: async (id: string): Promise<Invoice> =>
+		asObject('invoice', (await apiRequest('GET', `${base}/${id}`)).data),
+	issue: async (body: InvoiceBody): Promise<Invoice> =>
+		asObject('invoice', (await apiRequest('POST', base, { body })).data),
 	remove: async (id: string, version: Version): Promise<void> => {
 		await apiRequest('DELETE', `${base}/${id}`, { ifMatch: version });
 	}

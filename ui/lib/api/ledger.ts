@@ -16,13 +16,14 @@ import type {
 } from '$lib/ledger/records';
 import { apiRequest } from './client';
 import type { Page } from './page';
+import { asObject, asPage } from './parse';
 
 const v1 = '/api/v1';
 
-const post = async <T>(path: string, body: unknown) =>
-	(await apiRequest<T>('POST', path, { body })).data as T;
-const put = async (path: string, version: Version, body: unknown) =>
-	(await apiRequest<LedgerEntry>('PUT', path, { body, ifMatch: version })).data as LedgerEntry;
+const post = async <T>(path: string, body: unknown): Promise<T> =>
+	asObject(path, (await apiRequest('POST', path, { body })).data);
+const put = async (path: string, version: Version, body: unknown): Promise<LedgerEntry> =>
+	asObject(path, (await apiRequest('PUT', path, { body, ifMatch: version })).data);
 
 /** Ledger entries of every kind. A direct purchase has no update of its own. */
 export const ledger = {
@@ -43,8 +44,8 @@ export const ledger = {
 	recordCollection: (body: CollectionBody) => post<LedgerEntry>(`${v1}/collections`, body),
 	updateCollection: (id: string, version: Version, body: MoneyUpdateBody) =>
 		put(`${v1}/collections/${id}`, version, body),
-	get: async (id: string) =>
-		(await apiRequest<LedgerEntry>('GET', `${v1}/ledger-entries/${id}`)).data as LedgerEntry,
+	get: async (id: string): Promise<LedgerEntry> =>
+		asObject('ledger entry', (await apiRequest('GET', `${v1}/ledger-entries/${id}`)).data),
 	/** Sends If-Match only when a version is given; the screens delete whatever is current. */
 	remove: async (id: string, version?: Version | null): Promise<void> => {
 		await apiRequest('DELETE', `${v1}/ledger-entries/${id}`, {
@@ -52,7 +53,6 @@ export const ledger = {
 		});
 	},
 	/** Newest first. */
-	journal: async (query: JournalQuery = {}) =>
-		(await apiRequest<Page<LedgerEntry>>('GET', `${v1}/ledger-entries`, { query }))
-			.data as Page<LedgerEntry>
+	journal: async (query: JournalQuery = {}): Promise<Page<LedgerEntry>> =>
+		asPage('journal', (await apiRequest('GET', `${v1}/ledger-entries`, { query })).data)
 };

@@ -1,6 +1,7 @@
 import type { IsoDate } from '$lib/format';
 import type { Version } from '$lib/ledger/records';
 import { apiRequest } from './client';
+import { asList, asObject } from './parse';
 
 export interface MarketPrice {
 	id: string;
@@ -49,24 +50,37 @@ const base = '/api/v1/products';
 
 export const products = {
 	/** Not paged. */
-	list: async () => (await apiRequest<Product[]>('GET', base)).data as Product[],
-	get: async (id: string) => (await apiRequest<Product>('GET', `${base}/${id}`)).data as Product,
-	create: async (body: ProductBody) =>
-		(await apiRequest<Product>('POST', base, { body })).data as Product,
-	update: async (id: string, version: Version, body: ProductBody) =>
-		(await apiRequest<Product>('PUT', `${base}/${id}`, { body, ifMatch: version })).data as Product,
+	list: async (): Promise<Product[]> => asList('products', (await apiRequest('GET', base)).data),
+	get: async (id: string): Promise<Product> =>
+		asObject('product', (await apiRequest('GET', `${base}/${id}`)).data),
+	create: async (body: ProductBody): Promise<Product> =>
+		asObject('product', (await apiRequest('POST', base, { body })).data),
+	update: async (id: string, version: Version, body: ProductBody): Promise<Product> =>
+		asObject(
+			'product',
+			(await apiRequest('PUT', `${base}/${id}`, { body, ifMatch: version })).data
+		),
 	remove: async (id: string, version: Version): Promise<void> => {
 		await apiRequest('DELETE', `${base}/${id}`, { ifMatch: version });
 	},
 	/** The product's price changes in the range, oldest first. */
-	prices: async (id: string, query: DayRangeQuery = {}) =>
-		(await apiRequest<MarketPrice[]>('GET', `${base}/${id}/prices`, { query: { ...query } }))
-			.data as MarketPrice[],
+	prices: async (id: string, query: DayRangeQuery = {}): Promise<MarketPrice[]> =>
+		asList(
+			'prices',
+			(await apiRequest('GET', `${base}/${id}/prices`, { query: { ...query } })).data
+		),
 	/** Without `effectiveAt` the price holds from the moment the server records it. */
-	setPrice: async (id: string, unitPrice: number, effectiveAt?: string | null) =>
-		(
-			await apiRequest<MarketPrice>('POST', `${base}/${id}/prices`, {
-				body: effectiveAt ? { unitPrice, effectiveAt } : { unitPrice }
-			})
-		).data as MarketPrice
+	setPrice: async (
+		id: string,
+		unitPrice: number,
+		effectiveAt?: string | null
+	): Promise<MarketPrice> =>
+		asObject(
+			'price',
+			(
+				await apiRequest('POST', `${base}/${id}/prices`, {
+					body: effectiveAt ? { unitPrice, effectiveAt } : { unitPrice }
+				})
+			).data
+		)
 };
