@@ -19,7 +19,8 @@ describe.each(['UTC', 'America/New_York', 'Asia/Tokyo'])('in machine zone %s', (
 		process.env.TZ = zone;
 	});
 	afterAll(() => {
-		process.env.TZ = saved;
+		if (saved === undefined) delete process.env.TZ;
+		else process.env.TZ = saved;
 	});
 
 	it('really runs in that zone', () => {
