@@ -1,52 +1,58 @@
-// First cut of start-up: one window with the web view serving the embedded UI.
+// Start-up: command table, application context (on a thread with a deep
+// stack), application (shell, services, setup hook, main window), event loop.
 #include "lib/run.h"
-
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
-#include "lib/asset_lookup.h"
+#include "lib/app_context.h"
+#include "lib/application.h"
+#include "lib/commands/own_commands.h"
+#include "lib/services.h"
+#include "platform/system.h"
 
 namespace ledgora {
 namespace {
 
-void serve_asset(WebKitURISchemeRequest* request, gpointer) {
-  auto asset = assets::load_asset(assets::embedded_assets(), webkit_uri_scheme_request_get_path(request));
-  if (!asset) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().message.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
-  }
-  const gssize size = static_cast<gssize>(asset->body.size());
-  GBytes* bytes = g_bytes_new(asset->body.data(), asset->body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  const std::string mime(asset->mime);
-  webkit_uri_scheme_request_finish(request, stream, size, mime.c_str());
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+constexpr int kStartupFailure = 101;
+constexpr std::size_t kContextStack = 8u << 20;
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::_Exit(kStartupFailure);
 }
 
 }  // namespace
 
 void run() {
-  gtk_init(nullptr, nullptr);
-  WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, "ledgora", serve_asset, nullptr, nullptr);
+  const LaunchOptions options = parse_launch_options(platform::command_line_arguments());
 
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window), "Ledgora");
-  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
-  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  gtk_container_add(GTK_CONTAINER(window), view);
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "ledgora://localhost/");
-  gtk_widget_show_all(window);
-  gtk_main();
-  std::exit(0);
+  CommandTable commands;
+  commands::register_own_commands(commands);
+
+  std::optional<Result<AppContext>> context;
+  if (!platform::run_on_thread_with_stack(
+          kContextStack, [&] { context.emplace(materialize_context(assets::embedded_assets())); })) {
+    fail("unable to create thread with 8MiB stack");
+  }
+  if (!*context) {
+    fail("the generated application context failed during creation: " +
+         (*context).error().message);
+  }
+
+  auto setup = [](Application& app) -> Status {
+    register_process_service(app.commands());
+    return {};
+  };
+  auto app = Application::build(std::move(context->value()), std::move(commands), options, setup);
+  if (!app) fail("error while building the application: " + app.error().message);
+
+  (*app)->run();
+  // The window is gone: end now, without waiting for in-flight worker tasks.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace ledgora

@@ -1,0 +1,32 @@
+// What the relay needs besides the request: the host rule and the trust store.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ledgora/result.h"
+
+namespace clerk_fapi {
+
+struct RelayConfig {
+  std::string production_host;  // accepted host, exact
+  std::string dev_suffix;       // accepted host suffix, e.g. ".clerk.accounts.dev"
+  // PEM bundle used instead of libcurl's default CA file: the system store
+  // plus an extra CA. Null means libcurl's default (the system store only).
+  // Verification is never switched off.
+  std::shared_ptr<const std::string> ca_bundle;
+};
+
+// Builds a config; with a non-empty `extra_ca_file`, reads the system CA
+// bundle libcurl would use and appends that file. Fails with a text naming
+// the file that could not be read or holds no certificate.
+ledgora::Result<RelayConfig> make_relay_config(std::string production_host,
+                                               std::string dev_suffix,
+                                               const std::string& extra_ca_file);
+
+// The config of this build (FAPI_PRODUCTION_HOST, FAPI_DEV_SUFFIX,
+// LOCAL_CA_FILE), built on first use and kept for the process.
+// Thread-safe; the returned reference stays valid.
+const ledgora::Result<RelayConfig>& build_relay_config();
+
+}  // namespace clerk_fapi

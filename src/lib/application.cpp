@@ -1,0 +1,83 @@
+#include "lib/application.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "lib/asset_lookup.h"
+#include "lib/bridge_script.h"
+#include "lib/services.h"
+#include "lib/url_scope.h"
+#include "platform/system.h"
+
+namespace ledgora {
+namespace {
+
+constexpr std::string_view kMessageHandler = "ledgora";
+constexpr std::string_view kDragAttribute = "data-drag-region";
+
+}  // namespace
+
+LaunchOptions parse_launch_options(const std::vector<std::string>& args) {
+  LaunchOptions options;
+  options.automation = std::find(args.begin(), args.end(), "--automation") != args.end();
+  return options;
+}
+
+Result<std::unique_ptr<Application>> Application::build(AppContext context, CommandTable commands,
+                                                        LaunchOptions options,
+                                                        const SetupHook& setup) {
+  std::unique_ptr<Application> app(new Application(std::move(context), std::move(commands)));
+  const AppContext& ctx = app->context_;
+  const std::string token = new_bridge_token();
+
+  platform::ShellConfig config{
+      .product_name = ctx.identity.product_name,
+      .version = ctx.identity.version_text,
+      .description = ctx.identity.description,
+      .scheme = std::string(kAppScheme),
+      .serve = [assets = ctx.assets](std::string_view path) -> Result<platform::SchemeResponse> {
+        auto asset = assets::load_asset(assets, path);
+        if (!asset) return asset.error();
+        return platform::SchemeResponse{std::move(asset->body), std::string(asset->mime)};
+      },
+      .message_handler = std::string(kMessageHandler),
+      .user_script = bridge_script({.scheme = kAppScheme,
+                                    .host = kAppHost,
+                                    .handler = kMessageHandler,
+                                    .token = token,
+                                    .drag_attribute = kDragAttribute}),
+      .window = ctx.windows.front(),
+      .automation = options.automation,
+  };
+  auto shell = platform::Shell::create(std::move(config));
+  if (!shell) return shell.error();
+  app->shell_ = std::move(*shell);
+
+  std::filesystem::path data_dir;
+  if (auto dir = platform::ensure_app_data_dir(ctx.identity.identifier)) {
+    data_dir = *dir;
+  } else {
+    platform::log_warning("application data directory unavailable: " + dir.error().message);
+  }
+  const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
+  app->bridge_ = std::make_unique<Bridge>(std::string(kMainWindowLabel), token, ctx.permissions,
+                                          app->table_, app->shell_->host(), std::move(data_dir),
+                                          workers);
+  register_platform_services(app->table_, *app->bridge_, *app->shell_, ctx.identity);
+  if (setup) {
+    if (auto st = setup(*app); !st) return st.error();
+  }
+  if (auto st = app->shell_->open_main_window(*app); !st) return st.error();
+  return app;
+}
+
+void Application::on_external_navigation(std::string_view uri) {
+  const std::string url(uri);
+  if (auto st = bridge::UrlScope::opener_default().check(url); !st) {
+    platform::log_warning(st.error().message);
+    return;
+  }
+  if (auto st = platform::open_url(url); !st) platform::log_warning(st.error().message);
+}
+
+}  // namespace ledgora

@@ -1,0 +1,55 @@
+// The built application: context, command table, platform shell, bridge.
+// Created and run on the main thread; lives until the process ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "ledgora/result.h"
+#include "lib/app_context.h"
+#include "lib/bridge.h"
+#include "lib/command_table.h"
+#include "platform/shell.h"
+
+namespace ledgora {
+
+struct LaunchOptions {
+  bool automation = false;  // --automation: let a WebDriver session control the window
+};
+
+LaunchOptions parse_launch_options(const std::vector<std::string>& args);
+
+class Application final : public platform::MessageSink {
+ public:
+  using SetupHook = std::function<Status(Application&)>;
+
+  // Starts the platform shell, registers the shell's services, runs `setup`
+  // and creates the main window. Any failure, including one from `setup`,
+  // is returned.
+  static Result<std::unique_ptr<Application>> build(AppContext context, CommandTable commands,
+                                                    LaunchOptions options, const SetupHook& setup);
+
+  CommandTable& commands() { return table_; }
+
+  // Runs the event loop until the main window is gone.
+  void run() { shell_->run(); }
+
+  void on_message(std::string_view message, std::string_view page_uri,
+                  Bridge::Reply reply) override {
+    bridge_->on_message(message, page_uri, std::move(reply));
+  }
+  void on_page_committed() override { bridge_->on_page_committed(); }
+  // Opens links that leave the app in the system browser, within the opener's scope.
+  void on_external_navigation(std::string_view uri) override;
+
+ private:
+  Application(AppContext context, CommandTable commands)
+      : context_(std::move(context)), table_(std::move(commands)) {}
+
+  AppContext context_;
+  CommandTable table_;
+  std::unique_ptr<platform::Shell> shell_;
+  std::unique_ptr<Bridge> bridge_;
+};
+
+}  // namespace ledgora

@@ -1,0 +1,119 @@
+#include "platform/linux/gtk_shell.h"
+
+#include <cstdio>
+
+#include "platform/linux/gobject_ptr.h"
+
+namespace ledgora::platform {
+
+Result<std::unique_ptr<Shell>> Shell::create(ShellConfig config) {
+  auto shell = std::make_unique<gtk::GtkShell>(std::move(config));
+  if (auto st = shell->init(); !st) return st.error();
+  return std::unique_ptr<Shell>(std::move(shell));
+}
+
+}  // namespace ledgora::platform
+
+namespace ledgora::platform::gtk {
+
+GtkShell::GtkShell(ShellConfig config)
+    : config_(std::move(config)), origin_(config_.scheme + "://localhost") {}
+
+GtkShell::~GtkShell() = default;
+
+Status GtkShell::init() {
+  if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open the display");
+  g_set_application_name(config_.product_name.c_str());
+  context_ = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(context_, config_.scheme.c_str(), serve, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  // A secure origin (crypto.subtle, storage) that may fetch the local API with CORS.
+  webkit_security_manager_register_uri_scheme_as_secure(security, config_.scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, config_.scheme.c_str());
+  if (config_.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+  return {};
+}
+
+void GtkShell::serve(WebKitURISchemeRequest* request, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto response = self->config_.serve(path != nullptr && *path != '\0' ? path : "/");
+  if (!response) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND,
+                                        response.error().message.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* body = new std::string(std::move(response->body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(body->size()),
+                                   response->mime.c_str());
+}
+
+void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                     gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  unsigned major = 0, minor = 0, micro = 0;
+  std::sscanf(self->config_.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
+  webkit_application_info_set_name(info, self->config_.product_name.c_str());
+  webkit_application_info_set_version(info, major, minor, micro);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), self);
+}
+
+WebKitWebView* GtkShell::on_create_web_view(WebKitAutomationSession*, gpointer data) {
+  // One window for the whole run: a session drives the main view.
+  auto* self = static_cast<GtkShell*>(data);
+  return self->window_ ? self->window_->view() : nullptr;
+}
+
+Status GtkShell::open_main_window(MessageSink& sink) {
+  window_ = std::make_unique<MainWindow>(MainWindow::Options{
+      .config = &config_,
+      .context = context_,
+      .sink = &sink,
+      .origin = origin_,
+      .on_destroyed =
+          [this] {
+            if (running_) gtk_main_quit();
+            running_ = false;
+          },
+  });
+  return {};
+}
+
+void GtkShell::run() {
+  if (!window_ || window_->view() == nullptr) return;
+  running_ = true;
+  gtk_main();
+}
+
+void GtkShell::evaluate_script(const std::string& script) {
+  if (window_) window_->evaluate_script(script);
+}
+
+void GtkShell::focus_window() {
+  if (window_) window_->present();
+}
+
+void GtkShell::post_to_main(std::function<void()> task) {
+  auto* heap = new std::function<void()>(std::move(task));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::function<void()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+}  // namespace ledgora::platform::gtk

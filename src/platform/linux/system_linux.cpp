@@ -1,0 +1,98 @@
+// Process-level services on Linux: threads, XDG data dir, GIO's URL opener,
+// re-exec for restart.
+#include <gio/gio.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/linux/glib_error.h"
+#include "platform/system.h"
+
+namespace ledgora::platform {
+
+Status run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& body) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return make_error("pthread_attr_init failed");
+  int rc = pthread_attr_setstacksize(&attr, stack_bytes);
+  pthread_t thread;
+  if (rc == 0) {
+    rc = pthread_create(
+        &thread, &attr,
+        [](void* arg) -> void* {
+          (*static_cast<const std::function<void()>*>(arg))();
+          return nullptr;
+        },
+        const_cast<std::function<void()>*>(&body));
+  }
+  pthread_attr_destroy(&attr);
+  if (rc != 0) return make_error(std::strerror(rc), rc);
+  pthread_join(thread, nullptr);
+  return {};
+}
+
+Result<std::filesystem::path> ensure_app_data_dir(std::string_view identifier) {
+  std::filesystem::path dir = std::filesystem::path(g_get_user_data_dir()) / std::string(identifier);
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
+    const int err = errno;
+    return make_error(dir.string() + ": " + std::strerror(err), err);
+  }
+  return dir;
+}
+
+Status open_url(const std::string& url) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+    return gtk::from_gerror(error, "failed to open " + url);
+  }
+  return {};
+}
+
+namespace {
+
+std::vector<std::string> read_cmdline() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    args.emplace_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+}  // namespace
+
+std::vector<std::string> command_line_arguments() {
+  std::vector<std::string> args = read_cmdline();
+  if (!args.empty()) args.erase(args.begin());
+  return args;
+}
+
+Status restart_process() {
+  // The same program and arguments.
+  std::vector<std::string> args = read_cmdline();
+  if (args.empty()) return make_error("failed to restart: no command line");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv("/proc/self/exe", argv.data());
+  const int err = errno;
+  return make_error(std::string("failed to restart: ") + std::strerror(err), err);
+}
+
+void log_warning(const std::string& message) { g_warning("%s", message.c_str()); }
+
+std::string web_engine_version() {
+  return std::to_string(webkit_get_major_version()) + "." +
+         std::to_string(webkit_get_minor_version()) + "." +
+         std::to_string(webkit_get_micro_version());
+}
+
+}  // namespace ledgora::platform
