@@ -46,7 +46,15 @@ describe('number formatters', () => {
 		[formatSigned, 0, '0'],
 		[formatSigned, -0, '0'],
 		[formatSigned, 0.001, '+0'],
-		[formatSigned, -1234.5, '\u22121.234,5']
+		[formatSigned, -1234.5, '\u22121.234,5'],
+		// Zero has no sign, however it came about.
+		[formatNumber, -0, '0'],
+		[formatNumber, -0.001, '0'],
+		[formatKg, -0.004, '0 kg'],
+		[formatMoney, -0.001, '0,00 ₺'],
+		[formatMoney, -0, '0 ₺'],
+		[formatPricePerKg, -0.001, '0,00 ₺/kg'],
+		[formatNumber, -0.005, '-0,01']
 	] as const)('%o(%o) → %o', (format, input, expected) => {
 		expect(format(input)).toBe(expected);
 	});

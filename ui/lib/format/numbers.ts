@@ -8,29 +8,36 @@ const exactlyTwo = new Intl.NumberFormat(LOCALE, {
 });
 const whole = new Intl.NumberFormat(LOCALE, { maximumFractionDigits: 0 });
 
+// Intl writes -0 and values that round to zero, such as -0.001, as "-0";
+// a zero has no sign.
+function format(formatter: Intl.NumberFormat, n: number): string {
+	const text = formatter.format(n);
+	return /^-[0,.]+$/.test(text) ? text.slice(1) : text;
+}
+
 /** 0 to 2 decimals, Turkish grouping: 1234.5 → "1.234,5". */
 export function formatNumber(value: NumericInput, fallback = MISSING): string {
 	const n = toNumber(value);
-	return n === null ? fallback : upToTwo.format(n);
+	return n === null ? fallback : format(upToTwo, n);
 }
 
 /** `formatNumber` followed by " kg". */
 export function formatKg(value: NumericInput, fallback = MISSING): string {
 	const n = toNumber(value);
-	return n === null ? fallback : `${upToTwo.format(n)} kg`;
+	return n === null ? fallback : `${format(upToTwo, n)} kg`;
 }
 
 /** Whole lira without decimals, anything else with exactly two: "1.250 ₺", "1.250,50 ₺". */
 export function formatMoney(value: NumericInput, fallback = MISSING): string {
 	const n = toNumber(value);
 	if (n === null) return fallback;
-	return `${(Number.isInteger(n) ? whole : exactlyTwo).format(n)} ₺`;
+	return `${format(Number.isInteger(n) ? whole : exactlyTwo, n)} ₺`;
 }
 
 /** Always two decimals, then " ₺/kg". */
 export function formatPricePerKg(value: NumericInput, fallback = MISSING): string {
 	const n = toNumber(value);
-	return n === null ? fallback : `${exactlyTwo.format(n)} ₺/kg`;
+	return n === null ? fallback : `${format(exactlyTwo, n)} ₺/kg`;
 }
 
 /**
