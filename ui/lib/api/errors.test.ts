@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { ApiError, API_ERROR_MESSAGES, apiErrorMessage, messageForKey } from './errors';
+import {
+	ApiError,
+	API_ERROR_MESSAGES,
+	apiErrorMessage,
+	formFailure,
+	messageForKey,
+	pageFailure
+} from './errors';
 
 const error = (key: string, ...messages: string[]) =>
 	new ApiError({
@@ -102,5 +109,43 @@ describe('apiErrorMessage', () => {
 		[undefined, API_ERROR_MESSAGES.INTERNAL_ERROR]
 	])('%o → %o', (failure, expected) => {
 		expect(apiErrorMessage(failure)).toBe(expected);
+	});
+});
+
+describe('formFailure', () => {
+	it('spreads an ApiError over the fields and the alert', () => {
+		const e = new ApiError({
+			status: 400,
+			key: 'VALIDATION_FAILED',
+			message: API_ERROR_MESSAGES.VALIDATION_FAILED,
+			details: [{ field: 'amount', message: 'must be greater than 0' }]
+		});
+		expect(formFailure(e)).toEqual({
+			fields: { amount: 'Sıfırdan büyük olmalı.' },
+			message: API_ERROR_MESSAGES.VALIDATION_FAILED
+		});
+	});
+
+	it('shows any other failure in the alert only', () => {
+		expect(formFailure(new Error('x is undefined'))).toEqual({
+			fields: {},
+			message: API_ERROR_MESSAGES.INTERNAL_ERROR
+		});
+	});
+});
+
+describe('pageFailure', () => {
+	const api = (status: number, key: string) =>
+		new ApiError({ status, key, message: messageForKey(key) });
+
+	it.each([
+		[api(404, 'NOT_FOUND'), 404, API_ERROR_MESSAGES.NOT_FOUND],
+		[api(0, 'NETWORK'), 503, API_ERROR_MESSAGES.NETWORK],
+		[api(403, 'FORBIDDEN'), 403, API_ERROR_MESSAGES.FORBIDDEN],
+		[api(200, 'SALE_INVOICED'), 500, API_ERROR_MESSAGES.SALE_INVOICED],
+		[new Error('boom'), 500, 'boom'],
+		['plain text', 500, 'plain text']
+	])('%o → %i', (failure, status, message) => {
+		expect(pageFailure(failure)).toEqual({ status, message });
 	});
 });

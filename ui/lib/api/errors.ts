@@ -121,3 +121,27 @@ export class ApiError extends Error {
 export function apiErrorMessage(error: unknown): string {
 	return error instanceof ApiError ? error.message : INTERNAL_MESSAGE;
 }
+
+/**
+ * What a form shows for a failure: messages under the fields and the text of
+ * its error alert. Failures other than ApiError have no field messages.
+ */
+export function formFailure(error: unknown): { fields: Record<string, string>; message: string } {
+	return error instanceof ApiError
+		? { fields: error.fieldErrors, message: error.message }
+		: { fields: {}, message: apiErrorMessage(error) };
+}
+
+/**
+ * Status and message of the error page for a failed page load: the ApiError's
+ * status (503 when the server was unreachable), else 500. A status outside
+ * 400–599, such as an error inside a 2xx answer, becomes 500: error pages
+ * only take error statuses.
+ */
+export function pageFailure(error: unknown): { status: number; message: string } {
+	if (error instanceof ApiError) {
+		const status = error.status === 0 ? 503 : error.status;
+		return { status: status >= 400 && status <= 599 ? status : 500, message: error.message };
+	}
+	return { status: 500, message: error instanceof Error ? error.message : String(error) };
+}

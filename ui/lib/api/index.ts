@@ -10,6 +10,8 @@ export {
 export {
 	ApiError,
 	apiErrorMessage,
+	formFailure,
+	pageFailure,
 	API_ERROR_MESSAGES,
 	type ApiErrorInit,
 	type ErrorDetail
