@@ -46,9 +46,7 @@ export function regroup(text: string, caret: number): Regrouped | null {
 	return { text: grouped, caret: at };
 }
 
-export type Reading =
-	| { value: number | null; error: null }
-	| { value: null; error: string };
+export type Reading = { value: number | null; error: null } | { value: null; error: string };
 
 /** The number in the text, or the error that the form shows under the field. */
 export function readDecimal(text: string, maxDecimals: number): Reading {
@@ -57,6 +55,7 @@ export function readDecimal(text: string, maxDecimals: number): Reading {
 	if (trimmed.trim() === '') return { value: null, error: null };
 	const value = parseDecimal(trimmed);
 	if (value === null) return { value: null, error: NOT_A_NUMBER };
-	if (decimalPlaces(value) > maxDecimals) return { value: null, error: tooManyDecimals(maxDecimals) };
+	if (decimalPlaces(value) > maxDecimals)
+		return { value: null, error: tooManyDecimals(maxDecimals) };
 	return { value, error: null };
 }
