@@ -30,6 +30,7 @@ export {
 } from './arithmetic';
 export { toCents, fromCents, roundedDivision, addExact } from './cents';
 export { entrySummary } from './summary';
+export { textOrNull, counterpartyBody, entryBodies, type CounterpartyInput } from './bodies';
 export { default as KindBadge } from './kind-badge.svelte';
 export { default as BalanceBadge } from './balance-badge.svelte';
 export { default as EntrySummary } from './entry-summary.svelte';
