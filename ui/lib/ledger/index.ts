@@ -29,7 +29,7 @@ export {
 	balanceAfter
 } from './arithmetic';
 export { toCents, fromCents, roundedDivision, addExact } from './cents';
-export { entrySummary } from './summary';
+export { entrySummary, custodyText } from './summary';
 export { textOrNull, counterpartyBody, entryBodies, type CounterpartyInput } from './bodies';
 export { default as KindBadge } from './kind-badge.svelte';
 export { default as BalanceBadge } from './balance-badge.svelte';

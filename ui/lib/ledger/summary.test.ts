@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { LedgerEntry } from './records';
-import { entrySummary } from './summary';
+import { custodyText, entrySummary } from './summary';
 
 const entry = (fields: Partial<LedgerEntry>) => ({ type: 'deposit', ...fields }) as LedgerEntry;
 
@@ -53,5 +53,16 @@ describe('entrySummary', () => {
 		['purchase with missing figures', { type: 'purchase' }, '— × — = —']
 	] as const)('%s', (_, fields, expected) => {
 		expect(entrySummary(entry(fields))).toBe(expected);
+	});
+});
+
+describe('custodyText', () => {
+	it.each([
+		[500, 'Emanette 500 kg'],
+		[0, 'Emanette 0 kg'],
+		[-50, 'Fındık alacağımız 50 kg'],
+		[-1250.5, 'Fındık alacağımız 1.250,5 kg']
+	])('%o kg → %o', (kg, expected) => {
+		expect(custodyText(kg)).toBe(expected);
 	});
 });

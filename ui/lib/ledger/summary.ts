@@ -32,3 +32,13 @@ export function entrySummary(entry: SummaryFields): string {
 			return formatMoney(entry.amount);
 	}
 }
+
+/**
+ * The custody line of purchase forms: what the customer owes us in nuts when
+ * custody is below 0, else what we hold for them.
+ */
+export function custodyText(custodyKg: number): string {
+	return custodyKg < 0
+		? `Fındık alacağımız ${formatKg(-custodyKg)}`
+		: `Emanette ${formatKg(custodyKg)}`;
+}
