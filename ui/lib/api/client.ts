@@ -73,6 +73,7 @@ export async function apiRequest<T = unknown>(
 	}
 }
 
+/** Base URL, path, and the query's non-empty entries in the map's order; lists are comma-joined. */
 export function buildUrl(baseUrl: string, path: string, query?: object): string {
 	const params = new URLSearchParams();
 	for (const [key, value] of Object.entries(query ?? {}) as [string, QueryValue][]) {
