@@ -20,3 +20,4 @@ export {
 	type ChartPoint,
 	type PriceChartData
 } from './price-chart-data';
+export { PRICE_MISSING, checkPrice, checkProduct, type ProductFormValues } from './checks';
