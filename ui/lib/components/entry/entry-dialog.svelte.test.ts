@@ -32,7 +32,7 @@ const grower = (extra: Partial<Counterparty> = {}): Counterparty => ({
 	...extra
 });
 
-type Route = (request: Recorded) => Response | Promise<Response> | undefined;
+type Route = (request: Recorded) => Response | undefined | Promise<Response | undefined>;
 
 /** Answers by path; the stock summary says 200 kg unless a route says otherwise. */
 function backend(route: Route = () => undefined) {
