@@ -55,8 +55,13 @@ export function getAuthService(): Clerk {
 	return loaded;
 }
 
-/** The active session's bearer token for the backend API, or null without a session. */
+/**
+ * The active session's bearer token for the backend API, or null without a
+ * session. The client caches the token and renews it before it expires.
+ */
 export async function getSessionToken(): Promise<string | null> {
+	// A request made while the client is still loading waits for its session.
+	if (!loaded && loading) await loading.catch(() => {});
 	const session = loaded?.session;
 	if (!session) return null;
 	return (await session.getToken()) ?? null;
