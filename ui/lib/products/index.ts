@@ -17,7 +17,15 @@ export {
 	tickCount,
 	tooltipHeading,
 	valueTick,
+	valuesAt,
 	type ChartPoint,
 	type PriceChartData
 } from './price-chart-data';
 export { PRICE_MISSING, checkPrice, checkProduct, type ProductFormValues } from './checks';
+export {
+	HISTORY_RANGES,
+	DEFAULT_HISTORY_RANGE,
+	historyRangeLabel,
+	pricesSelection,
+	type PricesSelection
+} from './prices-page';

@@ -120,3 +120,15 @@ export function tooltipHeading(date: Date, shortSpan: boolean): string {
 
 /** A value-axis tick: "40 ₺". */
 export const valueTick = (value: number) => `${value} ₺`;
+
+/** Each series' value at an instant: the market price in force then, a purchase average of that very instant. */
+export function valuesAt(
+	data: PriceChartData,
+	at: Date
+): { market: number | null; purchase: number | null } {
+	const t = at.getTime();
+	let market: number | null = null;
+	for (const p of data.market) if (p.date.getTime() <= t) market = p.value;
+	const purchase = data.purchase.find((p) => p.date.getTime() === t)?.value ?? null;
+	return { market, purchase };
+}
