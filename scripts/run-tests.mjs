@@ -26,7 +26,7 @@ const suites = {
 		title: 'end-to-end (WebDriver)',
 		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-reporter=spec',
 			'--test-reporter-destination=stdout', '--test-reporter=junit',
-			`--test-reporter-destination=${join(results, 'e2e.xml')}`, 'e2e/']
+			`--test-reporter-destination=${join(results, 'e2e.xml')}`, 'e2e/*.test.*']
 	}
 };
 

@@ -98,7 +98,8 @@ std::string round_trip(std::uint16_t port, const std::string& request) {
 }
 
 std::string get(const std::string& target, const std::string& extra_headers = "") {
-  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: test\r\n" + extra_headers + "\r\n";
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: test\r\n" + extra_headers +
+         "\r\n";
 }
 
 std::string page_answer(const std::string& query) {
@@ -123,7 +124,8 @@ TEST(ListenerTest, WrongPathsGet404AndTheCallbackStillArrives) {
   EXPECT_EQ(round_trip(*port, get("/callback")), kNotFound);
   EXPECT_TRUE(recorder.queries().empty());
 
-  EXPECT_EQ(round_trip(*port, get("/callback?code=abc&state=xyz")), page_answer("code=abc&state=xyz"));
+  EXPECT_EQ(round_trip(*port, get("/callback?code=abc&state=xyz")),
+            page_answer("code=abc&state=xyz"));
   EXPECT_EQ(recorder.wait(), "code=abc&state=xyz");
   // Listening ended with the callback: the port is closed.
   EXPECT_TRUE(refused(*port));
@@ -139,8 +141,9 @@ TEST(ListenerTest, RejectedRequestsGetNoAnswerAndListeningGoesOn) {
 
   for (const std::string& request :
        {std::string("POST /callback?code=1&state=2 HTTP/1.1\r\nContent-Length: 0\r\n\r\n"),
-        std::string("GET /callback?code=\xFF HTTP/1.1\r\n\r\n"), std::string("get /callback?code=1\r\n"),
-        std::string("GE"),  // then EOF
+        std::string("GET /callback?code=\xFF HTTP/1.1\r\n\r\n"),
+        std::string("get /callback?code=1\r\n"),
+        std::string("GE"),   // then EOF
         std::string("")}) {  // nothing at all: the read times out
     EXPECT_EQ(round_trip(*port, request), "") << request;
   }
@@ -168,7 +171,8 @@ TEST(ListenerTest, LongRequestLineAndLargeHeadersGetTheWholePage) {
   // Far more unread header bytes than the read buffer holds: the answer must
   // still arrive whole instead of being cut off by a connection reset.
   std::string headers;
-  for (int i = 0; i < 2000; ++i) headers += "X-Filler-" + std::to_string(i) + ": " + std::string(100, 'f') + "\r\n";
+  for (int i = 0; i < 2000; ++i)
+    headers += "X-Filler-" + std::to_string(i) + ": " + std::string(100, 'f') + "\r\n";
   EXPECT_EQ(round_trip(*port, get("/callback?" + query, headers)), page_answer(query));
   EXPECT_EQ(recorder.wait(), query);
 }

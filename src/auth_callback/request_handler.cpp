@@ -17,7 +17,8 @@ std::string callback_page(std::string_view query) {
                                        ? "Bu sekmeyi kapatabilirsiniz."
                                        : "Bu sekmeyi kapatıp Ledgora uygulamasına dönebilirsiniz.";
   std::string page =
-      "<!doctype html><html lang=\"tr\"><head><meta charset=\"utf-8\"><title>Ledgora</title></head>\n"
+      "<!doctype html><html lang=\"tr\"><head><meta "
+      "charset=\"utf-8\"><title>Ledgora</title></head>\n"
       "<body style=\"font-family:system-ui,sans-serif;display:grid;place-items:center;"
       "min-height:90vh;color:#3d342b;background:#fbfaf6\">\n"
       "<div style=\"text-align:center\"><h1 style=\"font-size:20px\">";

@@ -9,13 +9,17 @@ using auth_callback::handle_request_line;
 // Written out by hand: the lengths count bytes, and each Turkish letter is two.
 const std::string kDonePage =
     "<!doctype html><html lang=\"tr\"><head><meta charset=\"utf-8\"><title>Ledgora</title></head>\n"
-    "<body style=\"font-family:system-ui,sans-serif;display:grid;place-items:center;min-height:90vh;"
+    "<body "
+    "style=\"font-family:system-ui,sans-serif;display:grid;place-items:center;min-height:90vh;"
     "color:#3d342b;background:#fbfaf6\">\n"
-    "<div style=\"text-align:center\"><h1 style=\"font-size:20px\">Giri\xC5\x9F tamamland\xC4\xB1</h1>"
-    "<p>Bu sekmeyi kapat\xC4\xB1p Ledgora uygulamas\xC4\xB1na d\xC3\xB6nebilirsiniz.</p></div></body></html>";
+    "<div style=\"text-align:center\"><h1 style=\"font-size:20px\">Giri\xC5\x9F "
+    "tamamland\xC4\xB1</h1>"
+    "<p>Bu sekmeyi kapat\xC4\xB1p Ledgora uygulamas\xC4\xB1na "
+    "d\xC3\xB6nebilirsiniz.</p></div></body></html>";
 const std::string kCancelPage =
     "<!doctype html><html lang=\"tr\"><head><meta charset=\"utf-8\"><title>Ledgora</title></head>\n"
-    "<body style=\"font-family:system-ui,sans-serif;display:grid;place-items:center;min-height:90vh;"
+    "<body "
+    "style=\"font-family:system-ui,sans-serif;display:grid;place-items:center;min-height:90vh;"
     "color:#3d342b;background:#fbfaf6\">\n"
     "<div style=\"text-align:center\"><h1 style=\"font-size:20px\">Giri\xC5\x9F iptal edildi</h1>"
     "<p>Bu sekmeyi kapatabilirsiniz.</p></div></body></html>";

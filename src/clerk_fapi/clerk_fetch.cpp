@@ -26,8 +26,10 @@ bool has_header(const HeaderList& headers, std::string_view name) {
 ledgora::Result<CurlSlist> header_list(const HeaderList& headers) {
   CurlSlist list;
   for (const auto& [name, value] : headers) {
-    // "Name;" is libcurl's way to send a header with an empty value; "Name:" would remove it.
-    auto added = list.append(value.empty() ? name + ";" : name + ": " + value);
+    // libcurl drops "Name:" followed by nothing but blanks; "Name;" sends an
+    // empty value instead (surrounding blanks are not part of a value anyway).
+    const bool blank = value.find_first_not_of(" \t") == std::string::npos;
+    auto added = list.append(blank ? name + ";" : name + ": " + value);
     if (!added) return added.error();
   }
   for (std::string_view name : kCurlDefaults) {
@@ -58,8 +60,9 @@ HeaderList response_headers(CURL* easy) {
     std::string_view value = h->value;
     // Names must be plain text too, or the JSON answer could not carry them.
     if (!is_visible_ascii_or_tab(value) || !is_http_token(name)) continue;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+      return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
     headers.emplace_back(std::move(name), std::string(value));
   }
   return headers;
@@ -86,7 +89,8 @@ ledgora::Result<FapiResponse> clerk_fetch(const FapiRequest& request, const Rela
   if (prepared->method == "HEAD") curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers->get());
   if (prepared->body) {
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(prepared->body->size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(prepared->body->size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, prepared->body->data());
   }
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, append_body);

@@ -40,13 +40,15 @@ class ClerkFetchTest : public testing::Test {
 
 TEST_F(ClerkFetchTest, SendsExactlyTheGivenHeadersAndBody) {
   server_.set_response("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
-  const auto response = fetch({server_.url("/v1/client/sign_ins?_is_native=1"), "POST",
+  const auto response = fetch({server_.url("/v1/client/sign_ins?_is_native=1"),
+                               "POST",
                                {{"authorization", "client-token"},
                                 {"Origin", "ledgora://localhost"},
                                 {"content-type", "application/x-www-form-urlencoded"},
                                 {"x-repeat", "1"},
                                 {"x-repeat", "2"},
                                 {"x-empty", ""},
+                                {"x-blank", " \t "},
                                 {"ORIGIN", "x"}},
                                std::string("strategy=ticket&ticket=\x00\xFF", 25)});
   ASSERT_TRUE(response.ok()) << response.error().message;
@@ -59,13 +61,16 @@ TEST_F(ClerkFetchTest, SendsExactlyTheGivenHeadersAndBody) {
   // Content-Length come from the HTTP layer itself.
   EXPECT_EQ(requests[0].head,
             "POST /v1/client/sign_ins?_is_native=1 HTTP/1.1\r\n"
-            "Host: 127.0.0.1:" + std::to_string(server_.port()) + "\r\n"
-            "authorization: client-token\r\n"
-            "content-type: application/x-www-form-urlencoded\r\n"
-            "x-repeat: 1\r\n"
-            "x-repeat: 2\r\n"
-            "x-empty:\r\n"
-            "Content-Length: 25\r\n");
+            "Host: 127.0.0.1:" +
+                std::to_string(server_.port()) +
+                "\r\n"
+                "authorization: client-token\r\n"
+                "content-type: application/x-www-form-urlencoded\r\n"
+                "x-repeat: 1\r\n"
+                "x-repeat: 2\r\n"
+                "x-empty:\r\n"
+                "x-blank:\r\n"
+                "Content-Length: 25\r\n");
   EXPECT_EQ(requests[0].body, std::string("strategy=ticket&ticket=\x00\xFF", 25));
 }
 
@@ -81,7 +86,8 @@ TEST_F(ClerkFetchTest, AnyStatusIsASuccessWithItsBody) {
            {"HTTP/1.1 401 Unauthorized\r\nContent-Length: " + std::to_string(errors.size()) +
                 "\r\nConnection: close\r\n\r\n" + errors,
             401, errors},
-           {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 503, ""}}) {
+           {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+            503, ""}}) {
     server_.set_response(c.raw);
     const auto response = fetch({server_.url("/v1/client"), "GET", {}, std::nullopt});
     ASSERT_TRUE(response.ok()) << response.error().message;
@@ -98,7 +104,8 @@ TEST_F(ClerkFetchTest, HeadersLowerCasedInOrderAndNonAsciiValuesDropped) {
       "X-Name: \xC4\xB0stanbul\r\n"
       "Set-Cookie: __session=b; Path=/\r\n"
       "X-Tab: a\tb\r\n"
-      "X-Bell: a\x07" "b\r\n"
+      "X-Bell: a\x07"
+      "b\r\n"
       "Content-Length: 0\r\n"
       "Connection: close\r\n\r\n");
   const auto response = fetch({server_.url("/v1/client"), "GET", {}, std::nullopt});
@@ -125,7 +132,8 @@ TEST_F(ClerkFetchTest, CookiesAreNeitherStoredNorSent) {
 }
 
 TEST_F(ClerkFetchTest, InvalidUtf8BodyIsReplacedNotRefused) {
-  server_.set_response("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nok\xFF\xC3(!");
+  server_.set_response(
+      "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nok\xFF\xC3(!");
   const auto response = fetch({server_.url("/"), "GET", {}, std::nullopt});
   ASSERT_TRUE(response.ok()) << response.error().message;
   EXPECT_EQ(response->body, "ok\xEF\xBF\xBD\xEF\xBF\xBD(!");
@@ -167,7 +175,8 @@ TEST_F(ClerkFetchTest, UnreachableHostFailsWithTheClientsMessage) {
   const auto response = fetch(
       {"https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/", "GET", {}, std::nullopt});
   ASSERT_FALSE(response.ok());
-  EXPECT_TRUE(response.error().message.starts_with("Couldn't connect to server: ")) << response.error().message;
+  EXPECT_TRUE(response.error().message.starts_with("Couldn't connect to server: "))
+      << response.error().message;
 }
 
 TEST_F(ClerkFetchTest, UntrustedCertificateIsRefused) {
@@ -177,7 +186,8 @@ TEST_F(ClerkFetchTest, UntrustedCertificateIsRefused) {
   const auto response =
       clerk_fapi::clerk_fetch({server_.url("/"), "GET", {}, std::nullopt}, system_only.value());
   ASSERT_FALSE(response.ok());
-  EXPECT_NE(response.error().message.find("certificate"), std::string::npos) << response.error().message;
+  EXPECT_NE(response.error().message.find("certificate"), std::string::npos)
+      << response.error().message;
   EXPECT_TRUE(server_.requests().empty());
 }
 

@@ -12,8 +12,9 @@ struct Case {
 class FapiHostTest : public testing::TestWithParam<Case> {};
 
 TEST_P(FapiHostTest, AppliesProductionHostAndDevSuffix) {
-  EXPECT_EQ(clerk_fapi::is_fapi_host(GetParam().host, "clerk.ledgora.com.tr", ".clerk.accounts.dev"),
-            GetParam().accepted)
+  EXPECT_EQ(
+      clerk_fapi::is_fapi_host(GetParam().host, "clerk.ledgora.com.tr", ".clerk.accounts.dev"),
+      GetParam().accepted)
       << GetParam().host;
 }
 
@@ -29,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, FapiHostTest,
                                          Case{"x.clerk.ledgora.com.tr", false},
                                          Case{"clerk.ledgora.com.tr.evil.com", false},
                                          // Exact and case-sensitive: hosts arrive lower-cased.
-                                         Case{"Clerk.Ledgora.com.tr", false},
-                                         Case{"", false}));
+                                         Case{"Clerk.Ledgora.com.tr", false}, Case{"", false}));
 
 TEST(FapiHostTest, EmptyRuleValuesMatchNothing) {
   EXPECT_FALSE(clerk_fapi::is_fapi_host("", "", ""));

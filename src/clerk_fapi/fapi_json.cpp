@@ -41,9 +41,9 @@ Result<std::optional<std::string>> body_field(const json& object) {
   bytes.reserve(it->size());
   for (std::size_t i = 0; i < it->size(); ++i) {
     const json& b = (*it)[i];
-    const bool in_range = (b.is_number_unsigned() && b.get<std::uint64_t>() <= 255) ||
-                          (b.is_number_integer() && b.get<std::int64_t>() >= 0 &&
-                           b.get<std::int64_t>() <= 255);
+    const bool in_range =
+        (b.is_number_unsigned() && b.get<std::uint64_t>() <= 255) ||
+        (b.is_number_integer() && b.get<std::int64_t>() >= 0 && b.get<std::int64_t>() <= 255);
     if (!in_range) {
       return make_error("request.body[" + std::to_string(i) + "]: expected an integer 0-255");
     }
@@ -64,8 +64,8 @@ Result<FapiRequest> request_from_json(const json& value) {
   if (!headers) return headers.error();
   auto body = body_field(value);
   if (!body) return body.error();
-  return FapiRequest{std::move(url).value(), std::move(method).value(),
-                     std::move(headers).value(), std::move(body).value()};
+  return FapiRequest{std::move(url).value(), std::move(method).value(), std::move(headers).value(),
+                     std::move(body).value()};
 }
 
 nlohmann::ordered_json response_to_json(const FapiResponse& response) {

@@ -24,8 +24,8 @@ TEST(FapiJsonTest, ReadsFullRequest) {
 }
 
 TEST(FapiJsonTest, AbsentNullAndEmptyBodiesDiffer) {
-  const auto absent = clerk_fapi::request_from_json(
-      json::parse(R"({"url": "u", "method": "GET", "headers": []})"));
+  const auto absent =
+      clerk_fapi::request_from_json(json::parse(R"({"url": "u", "method": "GET", "headers": []})"));
   const auto null = clerk_fapi::request_from_json(
       json::parse(R"({"url": "u", "method": "GET", "headers": [], "body": null})"));
   const auto empty = clerk_fapi::request_from_json(
@@ -52,34 +52,35 @@ TEST_P(FapiJsonRejectTest, RejectsWithFieldNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FapiJsonRejectTest,
-    testing::Values(
-        BadCase{R"([])", "request: expected an object"},
-        BadCase{R"({"method": "GET", "headers": []})", "request.url: missing"},
-        BadCase{R"({"url": 1, "method": "GET", "headers": []})", "request.url: expected text"},
-        BadCase{R"({"url": "u", "headers": []})", "request.method: missing"},
-        BadCase{R"({"url": "u", "method": "GET"})", "request.headers: missing"},
-        BadCase{R"({"url": "u", "method": "GET", "headers": {"a": "b"}})",
-                "request.headers: expected a list of [name, value] pairs"},
-        BadCase{R"({"url": "u", "method": "GET", "headers": [["a"]]})",
-                "request.headers[0]: expected a [name, value] pair of texts"},
-        BadCase{R"({"url": "u", "method": "GET", "headers": [["a", "b"], ["a", 1]]})",
-                "request.headers[1]: expected a [name, value] pair of texts"},
-        BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": "abc"})",
-                "request.body: expected a list of bytes or null"},
-        BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": [1, 256]})",
-                "request.body[1]: expected an integer 0-255"},
-        BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": [-1]})",
-                "request.body[0]: expected an integer 0-255"},
-        BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": [1.5]})",
-                "request.body[0]: expected an integer 0-255"},
-        BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": [true]})",
-                "request.body[0]: expected an integer 0-255"}));
+    testing::Values(BadCase{R"([])", "request: expected an object"},
+                    BadCase{R"({"method": "GET", "headers": []})", "request.url: missing"},
+                    BadCase{R"({"url": 1, "method": "GET", "headers": []})",
+                            "request.url: expected text"},
+                    BadCase{R"({"url": "u", "headers": []})", "request.method: missing"},
+                    BadCase{R"({"url": "u", "method": "GET"})", "request.headers: missing"},
+                    BadCase{R"({"url": "u", "method": "GET", "headers": {"a": "b"}})",
+                            "request.headers: expected a list of [name, value] pairs"},
+                    BadCase{R"({"url": "u", "method": "GET", "headers": [["a"]]})",
+                            "request.headers[0]: expected a [name, value] pair of texts"},
+                    BadCase{R"({"url": "u", "method": "GET", "headers": [["a", "b"], ["a", 1]]})",
+                            "request.headers[1]: expected a [name, value] pair of texts"},
+                    BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": "abc"})",
+                            "request.body: expected a list of bytes or null"},
+                    BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": [1, 256]})",
+                            "request.body[1]: expected an integer 0-255"},
+                    BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": [-1]})",
+                            "request.body[0]: expected an integer 0-255"},
+                    BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": [1.5]})",
+                            "request.body[0]: expected an integer 0-255"},
+                    BadCase{R"({"url": "u", "method": "GET", "headers": [], "body": [true]})",
+                            "request.body[0]: expected an integer 0-255"}));
 
 TEST(FapiJsonTest, ResponseKeysInOrderWithPairs) {
   const clerk_fapi::FapiResponse response{
       401, {{"set-cookie", "a=1"}, {"set-cookie", "b=2"}}, "{\"errors\":[]}"};
-  EXPECT_EQ(clerk_fapi::response_to_json(response).dump(),
-            R"({"status":401,"headers":[["set-cookie","a=1"],["set-cookie","b=2"]],"body":"{\"errors\":[]}"})");
+  EXPECT_EQ(
+      clerk_fapi::response_to_json(response).dump(),
+      R"({"status":401,"headers":[["set-cookie","a=1"],["set-cookie","b=2"]],"body":"{\"errors\":[]}"})");
 }
 
 }  // namespace

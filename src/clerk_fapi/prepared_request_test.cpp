@@ -40,19 +40,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "not a Clerk Frontend API URL: https://evil.example/v1/client?x=1"},
         // The text carries the normalised URL: lower-case host, default port gone, a path.
         UrlCase{"HTTPS://Evil.Example:443", "not a Clerk Frontend API URL: https://evil.example/"},
-        UrlCase{"ftp://clerk.ledgora.com.tr/", "not a Clerk Frontend API URL: ftp://clerk.ledgora.com.tr/"},
-        UrlCase{"wss://clerk.ledgora.com.tr/", "not a Clerk Frontend API URL: wss://clerk.ledgora.com.tr/"},
+        UrlCase{"ftp://clerk.ledgora.com.tr/",
+                "not a Clerk Frontend API URL: ftp://clerk.ledgora.com.tr/"},
+        UrlCase{"wss://clerk.ledgora.com.tr/",
+                "not a Clerk Frontend API URL: wss://clerk.ledgora.com.tr/"},
         UrlCase{"https://clerk.ledgora.com.tr.evil.example/",
                 "not a Clerk Frontend API URL: https://clerk.ledgora.com.tr.evil.example/"},
-        UrlCase{"/v1/client", "Bad scheme"},
-        UrlCase{"", "Bad scheme"},
+        UrlCase{"/v1/client", "Bad scheme"}, UrlCase{"", "Bad scheme"},
         UrlCase{"https://", "No host part in the URL"},
         UrlCase{"https://clerk.ledgora.com.tr:99999/",
                 "Port number was not a decimal number between 0 and 65535"}));
 
 TEST(PreparedRequestTest, NulInUrlIsRejectedNotCutShort) {
-  const auto prepared =
-      clerk_fapi::prepare_request(get(std::string("https://clerk.ledgora.com.tr/\0@evil.example", 43)), kConfig);
+  const auto prepared = clerk_fapi::prepare_request(
+      get(std::string("https://clerk.ledgora.com.tr/\0@evil.example", 43)), kConfig);
   ASSERT_FALSE(prepared.ok());
   EXPECT_EQ(prepared.error().message, "Malformed input to a URL function");
 }
@@ -82,9 +83,12 @@ TEST(PreparedRequestTest, UrlIsCheckedBeforeMethod) {
 
 TEST(PreparedRequestTest, DropsOriginInAnyCaseAndKeepsTheRestInOrder) {
   FapiRequest request = get("https://clerk.ledgora.com.tr/");
-  request.headers = {{"Origin", "ledgora://localhost"}, {"authorization", "tok"},
-                     {"ORIGIN", "x"},                   {"x-dup", "1"},
-                     {"origin", "y"},                   {"x-dup", "2"},
+  request.headers = {{"Origin", "ledgora://localhost"},
+                     {"authorization", "tok"},
+                     {"ORIGIN", "x"},
+                     {"x-dup", "1"},
+                     {"origin", "y"},
+                     {"x-dup", "2"},
                      {"x-empty", ""}};
   const auto prepared = clerk_fapi::prepare_request(request, kConfig);
   ASSERT_TRUE(prepared.ok()) << prepared.error().message;
@@ -97,13 +101,13 @@ TEST(PreparedRequestTest, RefusesHeadersThatWouldBreakTheRequest) {
   struct Case {
     std::string name, value, error;
   };
-  for (const Case& c : std::vector<Case>{
-           {"x-a", "1\r\nInjected: yes", "invalid HTTP header value"},
-           {"x-a", std::string("a\0b", 3), "invalid HTTP header value"},
-           {"x-a", "\x7F", "invalid HTTP header value"},
-           {"bad name", "1", "invalid HTTP header name"},
-           {"x-a:", "1", "invalid HTTP header name"},
-           {"", "1", "invalid HTTP header name"}}) {
+  for (const Case& c :
+       std::vector<Case>{{"x-a", "1\r\nInjected: yes", "invalid HTTP header value"},
+                         {"x-a", std::string("a\0b", 3), "invalid HTTP header value"},
+                         {"x-a", "\x7F", "invalid HTTP header value"},
+                         {"bad name", "1", "invalid HTTP header name"},
+                         {"x-a:", "1", "invalid HTTP header name"},
+                         {"", "1", "invalid HTTP header name"}}) {
     FapiRequest request = get("https://clerk.ledgora.com.tr/");
     request.headers = {{c.name, c.value}};
     const auto prepared = clerk_fapi::prepare_request(request, kConfig);

@@ -28,8 +28,7 @@ std::string default_ca_file() {
 
 }  // namespace
 
-ledgora::Result<RelayConfig> make_relay_config(std::string production_host,
-                                               std::string dev_suffix,
+ledgora::Result<RelayConfig> make_relay_config(std::string production_host, std::string dev_suffix,
                                                const std::string& extra_ca_file) {
   RelayConfig config{std::move(production_host), std::move(dev_suffix), nullptr};
   if (extra_ca_file.empty()) return config;

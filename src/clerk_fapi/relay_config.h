@@ -20,8 +20,7 @@ struct RelayConfig {
 // Builds a config; with a non-empty `extra_ca_file`, reads the system CA
 // bundle libcurl would use and appends that file. Fails with a text naming
 // the file that could not be read or holds no certificate.
-ledgora::Result<RelayConfig> make_relay_config(std::string production_host,
-                                               std::string dev_suffix,
+ledgora::Result<RelayConfig> make_relay_config(std::string production_host, std::string dev_suffix,
                                                const std::string& extra_ca_file);
 
 // The config of this build (FAPI_PRODUCTION_HOST, FAPI_DEV_SUFFIX,

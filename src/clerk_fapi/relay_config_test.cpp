@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include "ledgora/build_settings.h"
 
 namespace {
 
@@ -52,6 +55,30 @@ TEST_F(RelayConfigTest, UnusableExtraCaFailsWithItsPath) {
   const auto bad = clerk_fapi::make_relay_config("h", ".s", junk);
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().message, junk + " holds no PEM certificate");
+}
+
+TEST(BuildRelayConfigTest, TrustsTheLocalCaOnlyWhenTheProfileNamesOne) {
+  const auto& config = clerk_fapi::build_relay_config();
+  const std::string ca_file(ledgora::settings::kLOCAL_CA_FILE);
+  if (ca_file.empty()) {
+    ASSERT_TRUE(config.ok()) << config.error().message;
+    EXPECT_EQ(config->ca_bundle, nullptr);
+    return;
+  }
+  std::ifstream in(ca_file);
+  if (!in) {
+    // scripts/setup has not made the local CA: the relay says which file is missing.
+    ASSERT_FALSE(config.ok());
+    EXPECT_NE(config.error().message.find(ca_file), std::string::npos);
+    return;
+  }
+  std::ostringstream pem;
+  pem << in.rdbuf();
+  ASSERT_TRUE(config.ok()) << config.error().message;
+  ASSERT_NE(config->ca_bundle, nullptr);
+  EXPECT_TRUE(config->ca_bundle->ends_with(pem.str()));
+  EXPECT_EQ(config->production_host, ledgora::settings::kFAPI_PRODUCTION_HOST);
+  EXPECT_EQ(config->dev_suffix, ledgora::settings::kFAPI_DEV_SUFFIX);
 }
 
 }  // namespace

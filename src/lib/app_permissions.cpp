@@ -15,7 +15,9 @@ using Json = nlohmann::json;
 
 constexpr long long kMaxId = 4294967295LL;
 
-Status check_event(const Json& args) { return EventHub::check_name(args.at("event").get<std::string>()); }
+Status check_event(const Json& args) {
+  return EventHub::check_name(args.at("event").get<std::string>());
+}
 
 Status check_open_url(const Json& args) {
   if (auto with = args.find("with"); with != args.end() && !with->is_null()) {
@@ -43,9 +45,11 @@ std::vector<CommandGrant> grants() {
       {"opener_open_url", {required("url", string()), optional("with", string())}, check_open_url},
       // Events.
       {"event_listen",
-       {required("event", string()), optional("target", any()), required("handler", integer(1, kMaxId))},
+       {required("event", string()), optional("target", any()),
+        required("handler", integer(1, kMaxId))},
        check_event},
-      {"event_unlisten", {required("event", string()), required("eventId", integer(1, kMaxId))},
+      {"event_unlisten",
+       {required("event", string()), required("eventId", integer(1, kMaxId))},
        check_event},
       {"event_emit", {required("event", string()), optional("payload", any())}, check_event},
       {"event_emit_to",
@@ -70,9 +74,9 @@ std::vector<CommandGrant> grants() {
 }  // namespace
 
 bridge::PermissionSet app_permissions() {
-  return bridge::PermissionSet(
-      bridge::Capability{.windows = {std::string(kMainWindowLabel)}, .origin = std::string(kAppOrigin)},
-      grants());
+  return bridge::PermissionSet(bridge::Capability{.windows = {std::string(kMainWindowLabel)},
+                                                  .origin = std::string(kAppOrigin)},
+                               grants());
 }
 
 }  // namespace ledgora

@@ -34,6 +34,7 @@ Result<std::unique_ptr<Application>> Application::build(AppContext context, Comm
       .product_name = ctx.identity.product_name,
       .version = ctx.identity.version_text,
       .description = ctx.identity.description,
+      .identifier = ctx.identity.identifier,
       .scheme = std::string(kAppScheme),
       .serve = [assets = ctx.assets](std::string_view path) -> Result<platform::SchemeResponse> {
         auto asset = assets::load_asset(assets, path);
@@ -60,9 +61,9 @@ Result<std::unique_ptr<Application>> Application::build(AppContext context, Comm
     platform::log_warning("application data directory unavailable: " + dir.error().message);
   }
   const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
-  app->bridge_ = std::make_unique<Bridge>(std::string(kMainWindowLabel), token, ctx.permissions,
-                                          app->table_, app->shell_->host(), std::move(data_dir),
-                                          workers);
+  app->bridge_ =
+      std::make_unique<Bridge>(std::string(kMainWindowLabel), token, ctx.permissions, app->table_,
+                               app->shell_->host(), std::move(data_dir), workers);
   register_platform_services(app->table_, *app->bridge_, *app->shell_, ctx.identity);
   if (setup) {
     if (auto st = setup(*app); !st) return st.error();

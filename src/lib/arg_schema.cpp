@@ -41,15 +41,22 @@ using Json = nlohmann::json;
 
 std::string describe(const Schema& s) {
   switch (s.kind) {
-    case Schema::Kind::kAny: return "a value";
-    case Schema::Kind::kString: return "a string";
-    case Schema::Kind::kBoolean: return "a boolean";
-    case Schema::Kind::kNumber: return "a number";
+    case Schema::Kind::kAny:
+      return "a value";
+    case Schema::Kind::kString:
+      return "a string";
+    case Schema::Kind::kBoolean:
+      return "a boolean";
+    case Schema::Kind::kNumber:
+      return "a number";
     case Schema::Kind::kInteger:
       return "an integer " + std::to_string(s.min) + "-" + std::to_string(s.max);
-    case Schema::Kind::kObject: return "an object";
-    case Schema::Kind::kArray: return "an array";
-    case Schema::Kind::kTuple: return "an array of " + std::to_string(s.elements.size());
+    case Schema::Kind::kObject:
+      return "an object";
+    case Schema::Kind::kArray:
+      return "an array";
+    case Schema::Kind::kTuple:
+      return "an array of " + std::to_string(s.elements.size());
   }
   return "a value";
 }
@@ -72,7 +79,8 @@ Status check_fields(const std::vector<Field>& fields, const Json& obj, const std
 bool integer_in_range(const Json& v, long long min, long long max) {
   if (v.is_number_unsigned()) {
     const auto u = v.get<unsigned long long>();
-    return max >= 0 && u <= static_cast<unsigned long long>(max) && static_cast<long long>(u) >= min;
+    return max >= 0 && u <= static_cast<unsigned long long>(max) &&
+           static_cast<long long>(u) >= min;
   }
   if (v.is_number_integer()) {
     const auto i = v.get<long long>();
@@ -85,11 +93,16 @@ Status check(const Schema& s, const Json& v, const std::string& path) {
   if (v.is_null() && s.nullable) return {};
   auto wrong = [&] { return make_error(path + " must be " + describe(s)); };
   switch (s.kind) {
-    case Schema::Kind::kAny: return {};
-    case Schema::Kind::kString: return v.is_string() ? Status{} : wrong();
-    case Schema::Kind::kBoolean: return v.is_boolean() ? Status{} : wrong();
-    case Schema::Kind::kNumber: return v.is_number() ? Status{} : wrong();
-    case Schema::Kind::kInteger: return integer_in_range(v, s.min, s.max) ? Status{} : wrong();
+    case Schema::Kind::kAny:
+      return {};
+    case Schema::Kind::kString:
+      return v.is_string() ? Status{} : wrong();
+    case Schema::Kind::kBoolean:
+      return v.is_boolean() ? Status{} : wrong();
+    case Schema::Kind::kNumber:
+      return v.is_number() ? Status{} : wrong();
+    case Schema::Kind::kInteger:
+      return integer_in_range(v, s.min, s.max) ? Status{} : wrong();
     case Schema::Kind::kObject:
       if (!v.is_object()) return wrong();
       return check_fields(s.fields, v, path);

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "ledgora/result.h"
 
@@ -22,8 +21,8 @@ struct Schema {
   bool nullable = false;
   long long min = 0;
   long long max = 0;
-  std::vector<Field> fields;                  // kObject: the keys looked at
-  std::shared_ptr<const Schema> items;        // kArray: every element
+  std::vector<Field> fields;                            // kObject: the keys looked at
+  std::shared_ptr<const Schema> items;                  // kArray: every element
   std::vector<std::shared_ptr<const Schema>> elements;  // kTuple: exactly these, in order
 };
 

@@ -26,7 +26,8 @@ std::string origin_of(std::string_view url) {
   const size_t sep = url.find("://");
   if (sep == std::string_view::npos || sep == 0) return "null";
   const size_t end = url.find_first_of("/?#", sep + 3);
-  const std::string_view authority = url.substr(sep + 3, end == std::string_view::npos ? url.npos : end - sep - 3);
+  const std::string_view authority =
+      url.substr(sep + 3, end == std::string_view::npos ? url.npos : end - sep - 3);
   if (authority.empty() || authority.find('@') != std::string_view::npos) return "null";
   std::string origin(url.substr(0, sep));
   for (auto& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -101,8 +102,8 @@ void Bridge::on_page_committed() {
 }
 
 void Bridge::fire(std::uint32_t callback, const Json& payload) {
-  host_.evaluate_script("window.__LEDGORA__&&window.__LEDGORA__._fire(" +
-                        std::to_string(callback) + "," + to_script(payload) + ")");
+  host_.evaluate_script("window.__LEDGORA__&&window.__LEDGORA__._fire(" + std::to_string(callback) +
+                        "," + to_script(payload) + ")");
 }
 
 void Bridge::emit(const std::string& event, Json payload) {

@@ -13,7 +13,9 @@
   var post = handler.postMessage.bind(handler);
   var token = '@TOKEN@';
   var callbacks = new Map();
-  var nextCallback = 1;
+  // A random start keeps a late message meant for the previous page's
+  // callback from reaching one of this page's.
+  var nextCallback = 1 + Math.floor(Math.random() * 0x7fffffff);
 
   function errorText(error) {
     if (typeof error === 'string') return error;

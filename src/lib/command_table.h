@@ -15,18 +15,17 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "ledgora/result.h"
 #include "lib/command_context.h"
 
 namespace ledgora {
 
-using CommandHandler = std::function<Result<nlohmann::json>(const nlohmann::json& args,
-                                                            CommandContext& ctx)>;
+using CommandHandler =
+    std::function<Result<nlohmann::json>(const nlohmann::json& args, CommandContext& ctx)>;
 
 enum class CommandMode { kSync, kAsync };
 

@@ -11,8 +11,7 @@ Status EventHub::check_name(std::string_view event) {
            c == '_';
   });
   if (ok) return {};
-  return make_error(
-      "event name must include only alphanumeric characters, '-', '/', ':' and '_'");
+  return make_error("event name must include only alphanumeric characters, '-', '/', ':' and '_'");
 }
 
 std::uint32_t EventHub::listen(const std::string& event, std::uint32_t callback) {

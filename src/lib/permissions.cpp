@@ -1,7 +1,6 @@
 #include "lib/permissions.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 namespace ledgora::bridge {

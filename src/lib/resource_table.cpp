@@ -23,7 +23,8 @@ Status ResourceTable::close(std::uint32_t id) {
   {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(id);
-    if (it == entries_.end()) return make_error("resource id " + std::to_string(id) + " is invalid");
+    if (it == entries_.end())
+      return make_error("resource id " + std::to_string(id) + " is invalid");
     released = std::move(it->second);
     entries_.erase(it);
   }

@@ -37,7 +37,7 @@ class ResourceTable {
 
  private:
   mutable std::mutex mutex_;
-  std::uint32_t next_id_ = 1;                                    // guarded by mutex_
+  std::uint32_t next_id_ = 1;                                   // guarded by mutex_
   std::map<std::uint32_t, std::shared_ptr<Resource>> entries_;  // guarded by mutex_
 };
 

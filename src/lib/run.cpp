@@ -33,13 +33,13 @@ void run() {
   commands::register_own_commands(commands);
 
   std::optional<Result<AppContext>> context;
-  if (!platform::run_on_thread_with_stack(
-          kContextStack, [&] { context.emplace(materialize_context(assets::embedded_assets())); })) {
+  if (!platform::run_on_thread_with_stack(kContextStack, [&] {
+        context.emplace(materialize_context(assets::embedded_assets()));
+      })) {
     fail("unable to create thread with 8MiB stack");
   }
   if (!*context) {
-    fail("the generated application context failed during creation: " +
-         (*context).error().message);
+    fail("the generated application context failed during creation: " + (*context).error().message);
   }
 
   auto setup = [](Application& app) -> Status {

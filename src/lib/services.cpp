@@ -27,12 +27,10 @@ void register_window_queries(CommandTable& t, platform::Shell& shell) {
   t.add_sync("window_scale_factor", [win](const Json&, CommandContext&) -> Result<Json> {
     return Json(win().scale_factor());
   });
-  t.add_sync("window_title", [win](const Json&, CommandContext&) -> Result<Json> {
-    return Json(win().title());
-  });
-  t.add_sync("window_theme", [win](const Json&, CommandContext&) -> Result<Json> {
-    return Json(win().theme());
-  });
+  t.add_sync("window_title",
+             [win](const Json&, CommandContext&) -> Result<Json> { return Json(win().title()); });
+  t.add_sync("window_theme",
+             [win](const Json&, CommandContext&) -> Result<Json> { return Json(win().theme()); });
   using Flag = bool platform::WindowState::*;
   const std::pair<const char*, Flag> flags[] = {
       {"window_is_focused", &platform::WindowState::focused},
@@ -87,7 +85,8 @@ void register_platform_services(CommandTable& t, Bridge& bridge, platform::Shell
   });
   register_events(t, bridge);
   t.add_sync("resources_close", [](const Json& args, CommandContext& ctx) -> Result<Json> {
-    if (auto st = ctx.resources().close(args.at("rid").get<std::uint32_t>()); !st) return st.error();
+    if (auto st = ctx.resources().close(args.at("rid").get<std::uint32_t>()); !st)
+      return st.error();
     return Json(nullptr);
   });
   register_window_queries(t, shell);

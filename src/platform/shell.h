@@ -6,10 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "ledgora/result.h"
 #include "lib/bridge.h"
@@ -28,12 +27,15 @@ struct ShellConfig {
   std::string product_name;
   std::string version;
   std::string description;
-  std::string scheme;            // e.g. "ledgora"; served from `serve`
-  SchemeHandler serve;           // may be called on the main thread only
-  std::string message_handler;   // script message handler name
-  std::string user_script;       // injected at document start, top frame only
+  // Names the program to the desktop and the web view's data and cache
+  // folders ($XDG_DATA_HOME/<identifier>, $XDG_CACHE_HOME/<identifier>).
+  std::string identifier;
+  std::string scheme;           // e.g. "ledgora"; served from `serve`
+  SchemeHandler serve;          // may be called on the main thread only
+  std::string message_handler;  // script message handler name
+  std::string user_script;      // injected at document start, top frame only
   WindowConfig window;
-  bool automation = false;       // allow WebDriver sessions to control the window
+  bool automation = false;  // allow WebDriver sessions to control the window
 };
 
 // Receives what the page sends over the bridge. Main thread.

@@ -64,6 +64,7 @@ ledgora::Result<std::optional<std::string>> SecretStore::get(std::string_view ke
     return item;
   }
 
+  if (secrets_dir_.empty()) return std::optional<std::string>();
   const auto path = secrets_dir_ / key;
   auto file = read_secret_file(path);
   if (!file) return file.error();
@@ -82,6 +83,7 @@ ledgora::Status SecretStore::set(std::string_view key, std::string_view value) {
 ledgora::Status SecretStore::remove(std::string_view key) {
   if (!allowed(key)) return ledgora::make_error(key_not_allowed_message(key));
   if (auto removed = store_.remove(key); !removed) return removed;
+  if (secrets_dir_.empty()) return {};
   return remove_secret_file(secrets_dir_ / key);
 }
 

@@ -28,6 +28,7 @@ class SecretStore {
  public:
   // `secrets_dir` holds the optional secret files, one per key, named by
   // the key (usually <user data dir>/<application identifier>/secrets).
+  // Empty: there is no secret file (the data directory is unavailable).
   SecretStore(CredentialStore& store, std::filesystem::path secrets_dir);
 
   // The stored text or nullopt. Without an item, a secret file is moved into

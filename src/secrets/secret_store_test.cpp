@@ -40,9 +40,10 @@ class SecretStoreTest : public testing::Test {
   }
   // Items of this test's service, whatever their account.
   int item_count() {
-    const SecretSchema any = {"org.freedesktop.Secret.Generic", SECRET_SCHEMA_DONT_MATCH_NAME,
-                              {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                               {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+    const SecretSchema any = {
+        "org.freedesktop.Secret.Generic",
+        SECRET_SCHEMA_DONT_MATCH_NAME,
+        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
     GError* error = nullptr;
     GList* found = secret_password_search_sync(&any, SECRET_SEARCH_ALL, nullptr, &error, "service",
                                                service_.c_str(), nullptr);
@@ -53,8 +54,8 @@ class SecretStoreTest : public testing::Test {
     return count;
   }
 
-  std::string service_ = secrets::testing::test_service(
-      testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::string service_ =
+      secrets::testing::test_service(testing::UnitTest::GetInstance()->current_test_info()->name());
   secrets::SecretServiceStore keyring_{service_};
   fs::path root_, dir_;
 };
@@ -166,6 +167,22 @@ TEST_F(SecretStoreTest, UnreadableSecretFileFailsWithTheFileSystemsMessage) {
   EXPECT_EQ(item_count(), 0);
 }
 
+TEST_F(SecretStoreTest, WithoutADataDirectoryNoRelativeFileIsRead) {
+  // A file named like the key in the working directory must not be taken for the secret file.
+  fs::create_directories(dir_);
+  write_file("stray");
+  const auto cwd = fs::current_path();
+  fs::current_path(dir_);
+  secrets::SecretStore store(keyring_, fs::path());
+  const auto value = store.get(kClientTokenKey);
+  const auto removed = store.remove(kClientTokenKey);
+  fs::current_path(cwd);
+  ASSERT_TRUE(value.ok()) << value.error().message;
+  EXPECT_FALSE(value->has_value());
+  EXPECT_TRUE(removed.ok());
+  EXPECT_TRUE(fs::exists(dir_ / kClientTokenKey));
+}
+
 TEST_F(SecretStoreTest, DeleteRemovesItemAndFileAndToleratesNeither) {
   secrets::SecretStore store(keyring_, dir_);
   EXPECT_TRUE(store.remove(kClientTokenKey).ok());  // never stored
@@ -187,8 +204,8 @@ TEST_F(SecretStoreTest, OtherKeysAreRefusedWithoutTouchingAnything) {
 
   for (const std::string& key : std::vector<std::string>{
            "Clerk-Client-Token", "CLERK-CLIENT-TOKEN", "clerk-client-token ", " clerk-client-token",
-        "clerk-client-token/", "../secrets/clerk-client-token", "secrets/clerk-client-token",
-        std::string("clerk-client-token\0x", 20), "", "api-key"}) {
+           "clerk-client-token/", "../secrets/clerk-client-token", "secrets/clerk-client-token",
+           std::string("clerk-client-token\0x", 20), "", "api-key"}) {
     const std::string expected = "secret `" + key + "` is not accessible from the UI";
     const auto got = store.get(key);
     ASSERT_FALSE(got.ok()) << key;

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto head_end = outcome.answer->find("\r\n\r\n");
     const auto length_at = outcome.answer->find("Content-Length: ");
     if (head_end == std::string::npos || length_at == std::string::npos) std::abort();
-    const std::size_t announced = std::strtoul(outcome.answer->c_str() + length_at + 16, nullptr, 10);
+    const std::size_t announced =
+        std::strtoul(outcome.answer->c_str() + length_at + 16, nullptr, 10);
     if (announced != outcome.answer->size() - head_end - 4) std::abort();
   }
   return 0;

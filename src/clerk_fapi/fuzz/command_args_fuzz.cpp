@@ -1,20 +1,30 @@
 // libFuzzer target: argument validation of the native commands, from the
 // bridge's JSON to the point where a command would touch the network or the
 // credential store. The first byte picks the command, the rest is its JSON.
-#include <nlohmann/json.hpp>
-
+// Whatever the bridge's argument table lets through must be accepted by the
+// command's own reading of it, and the other way round.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "clerk_fapi/fapi_host.h"
 #include "clerk_fapi/fapi_json.h"
 #include "clerk_fapi/prepared_request.h"
+#include "lib/app_permissions.h"
 #include "secrets/secret_store.h"
 
 namespace {
+
+const std::vector<ledgora::bridge::Field>& argument_table(const std::string& command) {
+  static const auto permissions = ledgora::app_permissions();
+  for (const auto& grant : permissions.granted()) {
+    if (grant.name == command) return grant.args;
+  }
+  std::abort();
+}
 
 const clerk_fapi::RelayConfig kConfig{"clerk.ledgora.com.tr", ".clerk.accounts.dev", nullptr};
 
@@ -37,8 +47,14 @@ class WatchingStore final : public secrets::CredentialStore {
 };
 
 void check_clerk_fetch(const nlohmann::json& args) {
-  if (!args.is_object() || !args.contains("request")) return;
+  const bool bridge_accepts =
+      ledgora::bridge::validate_arguments(argument_table("clerk_fetch"), args).ok();
+  if (!args.is_object() || !args.contains("request")) {
+    if (bridge_accepts) std::abort();
+    return;
+  }
   const auto request = clerk_fapi::request_from_json(args["request"]);
+  if (request.ok() != bridge_accepts) std::abort();
   if (!request) return;
   const auto prepared = clerk_fapi::prepare_request(request.value(), kConfig);
   if (!prepared) return;
@@ -46,7 +62,8 @@ void check_clerk_fetch(const nlohmann::json& args) {
   const auto scheme = prepared.value().url.part(CURLUPART_SCHEME);
   const auto host = prepared.value().url.part(CURLUPART_HOST);
   if (!scheme || scheme.value() != "https") std::abort();
-  if (!host || !clerk_fapi::is_fapi_host(host.value(), kConfig.production_host, kConfig.dev_suffix)) std::abort();
+  if (!host || !clerk_fapi::is_fapi_host(host.value(), kConfig.production_host, kConfig.dev_suffix))
+    std::abort();
   for (const auto& [name, value] : prepared.value().headers) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -79,8 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto args = nlohmann::json::parse(data + 1, data + size, nullptr, false);
   if (args.is_discarded()) return 0;
   switch (data[0] % 4) {
-    case 0: check_clerk_fetch(args); break;
-    default: check_secret(args, data[0] % 4 - 1); break;
+    case 0:
+      check_clerk_fetch(args);
+      break;
+    default:
+      check_secret(args, data[0] % 4 - 1);
+      break;
   }
   return 0;
 }

@@ -24,11 +24,12 @@ void add_item(GtkWidget* menu, const char* label, Action action, MenuContext* ct
               GdkModifierType mods = static_cast<GdkModifierType>(0)) {
   GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
   g_object_set_data(G_OBJECT(item), "ledgora-action", reinterpret_cast<gpointer>(action));
-  g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* self, gpointer data) {
-                     auto act = reinterpret_cast<Action>(g_object_get_data(G_OBJECT(self), "ledgora-action"));
-                     act(*static_cast<MenuContext*>(data));
-                   }),
-                   ctx);
+  g_signal_connect(
+      item, "activate", G_CALLBACK(+[](GtkMenuItem* self, gpointer data) {
+        auto act = reinterpret_cast<Action>(g_object_get_data(G_OBJECT(self), "ledgora-action"));
+        act(*static_cast<MenuContext*>(data));
+      }),
+      ctx);
   if (accel != nullptr && key != 0) {
     gtk_widget_add_accelerator(item, "activate", accel, key, mods, GTK_ACCEL_VISIBLE);
   }
@@ -81,31 +82,42 @@ GtkWidget* build_menu_bar(GtkWindow* window, WebKitWebView* view, const AboutInf
   // The web view handles its own editing keys; the Edit items carry no accelerators
   // so a key press is not handled twice.
   GtkWidget* app = add_menu(bar, ("_" + about.product_name).c_str());
-  add_item(app, "_Hide", [](const MenuContext& c) { gtk_window_iconify(c.window); }, ctx);
+  add_item(
+      app, "_Hide", [](const MenuContext& c) { gtk_window_iconify(c.window); }, ctx);
   add_separator(app);
-  add_item(app, "_Quit", [](const MenuContext& c) { gtk_window_close(c.window); }, ctx, accel,
-           GDK_KEY_q, GDK_CONTROL_MASK);
+  add_item(
+      app, "_Quit", [](const MenuContext& c) { gtk_window_close(c.window); }, ctx, accel, GDK_KEY_q,
+      GDK_CONTROL_MASK);
 
   GtkWidget* file = add_menu(bar, "_File");
-  add_item(file, "_Close Window", [](const MenuContext& c) { gtk_window_close(c.window); }, ctx,
-           accel, GDK_KEY_w, GDK_CONTROL_MASK);
+  add_item(
+      file, "_Close Window", [](const MenuContext& c) { gtk_window_close(c.window); }, ctx, accel,
+      GDK_KEY_w, GDK_CONTROL_MASK);
 
   GtkWidget* edit_menu = add_menu(bar, "_Edit");
-  add_item(edit_menu, "_Undo", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_UNDO); }, ctx);
-  add_item(edit_menu, "_Redo", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_REDO); }, ctx);
+  add_item(
+      edit_menu, "_Undo", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_UNDO); }, ctx);
+  add_item(
+      edit_menu, "_Redo", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_REDO); }, ctx);
   add_separator(edit_menu);
-  add_item(edit_menu, "Cu_t", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_CUT); }, ctx);
-  add_item(edit_menu, "_Copy", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_COPY); }, ctx);
-  add_item(edit_menu, "_Paste", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_PASTE); }, ctx);
-  add_item(edit_menu, "Select _All",
-           [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_SELECT_ALL); }, ctx);
+  add_item(
+      edit_menu, "Cu_t", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_CUT); }, ctx);
+  add_item(
+      edit_menu, "_Copy", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_COPY); }, ctx);
+  add_item(
+      edit_menu, "_Paste", [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_PASTE); },
+      ctx);
+  add_item(
+      edit_menu, "Select _All",
+      [](const MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_SELECT_ALL); }, ctx);
 
   GtkWidget* view_menu = add_menu(bar, "_View");
   add_item(view_menu, "_Full Screen", toggle_fullscreen, ctx, accel, GDK_KEY_F11,
            static_cast<GdkModifierType>(0));
 
   GtkWidget* window_menu = add_menu(bar, "_Window");
-  add_item(window_menu, "_Minimize", [](const MenuContext& c) { gtk_window_iconify(c.window); }, ctx);
+  add_item(
+      window_menu, "_Minimize", [](const MenuContext& c) { gtk_window_iconify(c.window); }, ctx);
   add_item(window_menu, "_Zoom", toggle_maximize, ctx);
 
   GtkWidget* help = add_menu(bar, "_Help");

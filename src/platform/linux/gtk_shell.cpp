@@ -22,6 +22,9 @@ GtkShell::GtkShell(ShellConfig config)
 GtkShell::~GtkShell() = default;
 
 Status GtkShell::init() {
+  // Before GTK and WebKit read it: the default web context keeps its data
+  // under the program name.
+  g_set_prgname(config_.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open the display");
   g_set_application_name(config_.product_name.c_str());
   context_ = webkit_web_context_get_default();
@@ -42,15 +45,15 @@ void GtkShell::serve(WebKitURISchemeRequest* request, gpointer data) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   auto response = self->config_.serve(path != nullptr && *path != '\0' ? path : "/");
   if (!response) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND,
-                                        response.error().message.c_str());
+    GError* error =
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, response.error().message.c_str());
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
     return;
   }
   auto* body = new std::string(std::move(response->body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(body->size()),

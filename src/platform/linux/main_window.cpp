@@ -48,7 +48,8 @@ class PendingReply {
 
 MainWindow::MainWindow(Options options)
     : options_(std::move(options)),
-      about_{options_.config->product_name, options_.config->version, options_.config->description} {
+      about_{options_.config->product_name, options_.config->version,
+             options_.config->description} {
   build();
 }
 
@@ -65,9 +66,9 @@ void MainWindow::connect_bridge(WebKitUserContentManager* manager) {
       manager, config.message_handler.c_str(), nullptr);
   const std::string signal = "script-message-with-reply-received::" + config.message_handler;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_script_message), this);
-  WebKitUserScript* script = webkit_user_script_new(
-      config.user_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(config.user_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -77,10 +78,9 @@ void MainWindow::build() {
   auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   connect_bridge(manager.get());
   // Automation needs the flag at construction; it cannot be set later.
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", options_.context,
-                                       "user-content-manager", manager.get(),
-                                       "is-controlled-by-automation",
-                                       options_.config->automation ? TRUE : FALSE, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", options_.context, "user-content-manager", manager.get(),
+      "is-controlled-by-automation", options_.config->automation ? TRUE : FALSE, nullptr));
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, cfg.title.c_str());
@@ -124,8 +124,9 @@ gboolean MainWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
   }
   OwnedString text(jsc_value_to_string(value));
   const char* uri = webkit_web_view_get_uri(self->view_);
-  self->options_.sink->on_message(text.get(), uri != nullptr ? uri : "",
-                                  [pending](Result<nlohmann::json> result) { pending->answer(result); });
+  self->options_.sink->on_message(
+      text.get(), uri != nullptr ? uri : "",
+      [pending](Result<nlohmann::json> result) { pending->answer(result); });
   return TRUE;
 }
 
@@ -153,7 +154,8 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
 }
 
 void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<MainWindow*>(data)->options_.sink->on_page_committed();
+  if (event == WEBKIT_LOAD_COMMITTED)
+    static_cast<MainWindow*>(data)->options_.sink->on_page_committed();
 }
 
 gboolean MainWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
@@ -223,7 +225,8 @@ std::string MainWindow::theme() const {
 WindowState MainWindow::state() const {
   if (window_ == nullptr) return {};
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
-  const GdkWindowState s = gdk != nullptr ? gdk_window_get_state(gdk) : static_cast<GdkWindowState>(0);
+  const GdkWindowState s =
+      gdk != nullptr ? gdk_window_get_state(gdk) : static_cast<GdkWindowState>(0);
   return WindowState{
       .focused = gtk_window_is_active(window_) != FALSE,
       .maximized = (s & GDK_WINDOW_STATE_MAXIMIZED) != 0,

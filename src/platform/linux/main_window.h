@@ -21,8 +21,8 @@ class MainWindow final : public Window {
   struct Options {
     const ShellConfig* config;  // outlives the window
     WebKitWebContext* context;
-    MessageSink* sink;          // outlives the window
-    std::string origin;         // the app's own origin
+    MessageSink* sink;   // outlives the window
+    std::string origin;  // the app's own origin
     std::function<void()> on_destroyed;
   };
 

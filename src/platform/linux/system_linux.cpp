@@ -36,7 +36,8 @@ Status run_on_thread_with_stack(std::size_t stack_bytes, const std::function<voi
 }
 
 Result<std::filesystem::path> ensure_app_data_dir(std::string_view identifier) {
-  std::filesystem::path dir = std::filesystem::path(g_get_user_data_dir()) / std::string(identifier);
+  std::filesystem::path dir =
+      std::filesystem::path(g_get_user_data_dir()) / std::string(identifier);
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
     const int err = errno;
     return make_error(dir.string() + ": " + std::strerror(err), err);

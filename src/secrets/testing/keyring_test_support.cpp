@@ -17,7 +17,8 @@ std::string test_service(const std::string& suffix) {
 }
 
 std::filesystem::path make_temp_dir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "secret-store-test.XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "secret-store-test.XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }

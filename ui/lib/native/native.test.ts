@@ -47,7 +47,9 @@ beforeAll(() => {
 		.replaceAll('@HANDLER@', 'ledgora')
 		.replaceAll('@TOKEN@', TOKEN)
 		.replaceAll('@DRAG_ATTRIBUTE@', DRAG_REGION_ATTRIBUTE);
-	Object.assign(window, { webkit: { messageHandlers: { ledgora: { postMessage: fakePostMessage } } } });
+	Object.assign(window, {
+		webkit: { messageHandlers: { ledgora: { postMessage: fakePostMessage } } }
+	});
 	new Function(source)();
 });
 
@@ -82,7 +84,8 @@ describe('invoke', () => {
 	});
 
 	it('passes opener URLs through unchanged for native code to check', async () => {
-		handlers.opener_open_url = () => Promise.reject('url not allowed by the opener scope: file:///etc/passwd');
+		handlers.opener_open_url = () =>
+			Promise.reject('url not allowed by the opener scope: file:///etc/passwd');
 		await expect(openUrl('file:///etc/passwd')).rejects.toMatch(/not allowed/);
 		expect(sent[0].args).toEqual({ url: 'file:///etc/passwd' });
 	});
@@ -126,7 +129,10 @@ describe('Channel', () => {
 		handlers.download = () => null;
 		const got: number[] = [];
 		let closed = 0;
-		const channel = new Channel<number>((m) => got.push(m), () => closed++);
+		const channel = new Channel<number>(
+			(m) => got.push(m),
+			() => closed++
+		);
 		await invoke('download', { onEvent: channel });
 		expect(sent[0].args).toEqual({ onEvent: { __channel__: channel.id } });
 
@@ -166,7 +172,12 @@ describe('drag regions', () => {
 		['a secondary press on the strip', '#strip', { button: 2, detail: 1 }, undefined],
 		['a press on text inside the strip', '#strip span', { button: 0, detail: 1 }, undefined],
 		['a press on a button inside the strip', '#strip button', { button: 0, detail: 1 }, undefined],
-		['a press on a marked button', '#marked-button', { button: 0, detail: 1 }, 'window_start_dragging'],
+		[
+			'a press on a marked button',
+			'#marked-button',
+			{ button: 0, detail: 1 },
+			'window_start_dragging'
+		],
 		['a press outside any strip', '#plain', { button: 0, detail: 1 }, undefined]
 	])('%s', async (_, selector, init, expected) => {
 		handlers.window_start_dragging = () => null;
