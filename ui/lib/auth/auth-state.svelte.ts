@@ -41,9 +41,9 @@ export class AuthState {
 
 	/** Takes one change report of the service client: all three at once. */
 	apply(report: {
-		user: UserResource | null | undefined;
-		session: SignedInSessionResource | null | undefined;
-		organization: OrganizationResource | null | undefined;
+		user?: UserResource | null;
+		session?: SignedInSessionResource | null;
+		organization?: OrganizationResource | null;
 	}): void {
 		this.user = report.user ?? null;
 		this.session = report.session ?? null;

@@ -1,6 +1,7 @@
 // The shell and backend seen by a sign-in attempt in tests: a callback
 // bus standing for `auth-callback`, a browser that records what it opened.
 import { vi } from 'vitest';
+import type { TicketExchangeResult } from '$lib/api';
 import type { AttemptDeps } from './sign-in-attempt';
 
 export function fakeAttemptDeps(overrides: Partial<AttemptDeps> = {}) {
@@ -16,12 +17,18 @@ export function fakeAttemptDeps(overrides: Partial<AttemptDeps> = {}) {
 			return () => void handlers.delete(handler);
 		}),
 		openUrl: vi.fn(async (_url: string) => {}),
-		exchange: vi.fn(async ({ code }: { code: string; codeVerifier: string }) => ({
-			ticket: `ticket-for-${code}`,
-			organizationId: 'org_1'
-		})),
-		...overrides
+		exchange: vi.fn(
+			async ({ code }: { code: string; codeVerifier: string }): Promise<TicketExchangeResult> => ({
+				ticket: `ticket-for-${code}`,
+				organizationId: 'org_1'
+			})
+		)
 	};
+	// Overrides stay spies, so tests can read their calls too.
+	for (const [key, value] of Object.entries(overrides)) {
+		(deps as Record<string, unknown>)[key] =
+			typeof value === 'function' ? vi.fn(value as (...args: never[]) => unknown) : value;
+	}
 	return {
 		deps,
 		/** Delivers one `auth-callback` with the raw query. */
