@@ -83,6 +83,8 @@ const button = (name: string) => screen.getByRole('button', { name });
 
 describe('entry dialog', () => {
 	beforeEach(() => {
+		// jsdom has no layout; the picker's list scrolls its highlighted item into view.
+		Element.prototype.scrollIntoView = () => {};
 		configureApi({ baseUrl: 'http://api.test', getToken: async () => 'token' });
 		vi.useFakeTimers({ now: new Date('2026-12-16T09:00:00Z'), toFake: ['Date'] });
 	});
@@ -389,5 +391,56 @@ describe('entry dialog', () => {
 			screen.getByText('Önce bir ürün tanımlanmalı: ürün olmadan fındık kaydedilemez.')
 		).toBeInTheDocument();
 		expect(posts(requests)).toEqual([]);
+	});
+
+	it('creates a customer from the picker’s search text and takes it', async () => {
+		const created = grower({ id: 'c7', displayName: 'Bir İki Üç' });
+		const { requests } = backend((r) => {
+			if (r.method === 'GET' && r.url.includes('/counterparties')) {
+				return json(200, { data: { items: [], page: 0, size: 20, totalItems: 0, totalPages: 0 } });
+			}
+			if (r.method === 'POST' && r.url.endsWith('/counterparties'))
+				return json(201, { data: created });
+			return undefined;
+		});
+		const { user } = setup({ type: 'payout' });
+		await user.click(screen.getByRole('combobox'));
+		const search = document.querySelector<HTMLInputElement>('[data-slot="command-input"]')!;
+		await user.type(search, 'Bir İki Üç');
+		await user.click(await screen.findByText('“Bir İki Üç” adlı yeni müşteri ekle'));
+		await waitFor(() => expect(field('Ad').value).toBe('Bir'));
+		expect(field('Soyad').value).toBe('İki Üç');
+		await user.click(button('Müşteriyi ekle'));
+		await waitFor(() => expect(screen.getByRole('combobox')).toHaveTextContent('Bir İki Üç'));
+		await user.type(field('Tutar'), '250');
+		await user.click(button('Kaydet'));
+		await waitFor(() => expect(posts(requests)).toHaveLength(2));
+		expect(posts(requests)[1]).toEqual([
+			'POST',
+			'/api/v1/payouts',
+			{ entryDate: '2026-12-16', voucherNo: null, notes: null, amount: 250, counterpartyId: 'c7' }
+		]);
+	});
+
+	it('reads the stock again after "Kaydet ve yenisi"', async () => {
+		let reads = 0;
+		const { requests } = backend((r) => {
+			if (!r.url.endsWith('/analytics/summary')) return undefined;
+			reads++;
+			return json(200, {
+				data: {
+					totalPayable: 0,
+					totalReceivable: 0,
+					products: [{ productId: 'p1', stockKg: 200 * reads }]
+				}
+			});
+		});
+		const { user } = setup({ type: 'sale', products: [FINDIK, CEVIZ] });
+		await waitFor(() => expect(text('entry-stock')).toBe('Depoda 200 kg'));
+		await user.type(field('Kilo'), '10');
+		await user.click(button('Kaydet ve yenisi'));
+		await waitFor(() => expect(text('entry-stock')).toBe('Depoda 400 kg'));
+		expect(posts(requests)).toHaveLength(1);
+		expect(field('Fiyat').value).toBe('40,00');
 	});
 });
