@@ -1,6 +1,6 @@
 // The authentication service's client, loaded once per page in native-client
 // mode, and the session operations the screens use.
-import { goto, invalidateAll } from '$app/navigation';
+import { goto } from '$app/navigation';
 import type { Clerk } from '@clerk/clerk-js/no-rhc';
 import { authState } from './auth-state.svelte';
 import type { ClientTokenStore } from './client-token-store';
@@ -97,7 +97,6 @@ export async function resumeSession(redirect = '/'): Promise<boolean> {
 export async function switchOrganization(organizationId: string, redirect = '/'): Promise<void> {
 	await getAuthService().setActive({ organization: organizationId });
 	await goto(safeRedirectPath(redirect), { invalidateAll: true });
-	await invalidateAll();
 }
 
 /** Ends the session at the service and lands on the sign-in page. */
