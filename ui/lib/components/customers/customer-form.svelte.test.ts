@@ -110,16 +110,26 @@ describe('customer form', () => {
 		expect(state.open).toBe(false);
 	});
 
-	it('names a national ID that is taken, and keeps the input', async () => {
-		fakeFetch(json(409, { error: { key: 'CONFLICT', message: 'duplicate national id' } }));
+	it('names a national ID that is taken, shows the field, and keeps the input', async () => {
+		fakeFetch(
+			json(409, {
+				error: {
+					key: 'CONFLICT',
+					message: 'duplicate national id',
+					details: [{ field: 'nationalId', message: 'already used' }]
+				}
+			})
+		);
 		const { state, onsaved, user } = setup({ initialName: 'Ali Veli' });
 		await user.click(screen.getByRole('button', { name: 'TC kimlik no, adres, not ekle' }));
 		await user.type(field('TC kimlik no'), '12345678901');
+		await user.click(screen.getByRole('button', { name: 'Ek bilgileri gizle' }));
 		await user.click(submitButton('Müşteriyi ekle'));
 		await waitFor(() =>
 			expect(screen.getByText('Bu TC kimlik no başka bir müşteride kayıtlı.')).toBeInTheDocument()
 		);
 		expect(field('TC kimlik no').value).toBe('12345678901');
+		expect(field('TC kimlik no')).toHaveAttribute('aria-invalid', 'true');
 		expect(state.open).toBe(true);
 		expect(onsaved).not.toHaveBeenCalled();
 		expect(submitButton('Müşteriyi ekle')).toBeEnabled();
