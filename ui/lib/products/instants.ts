@@ -2,15 +2,20 @@ import { TIME_ZONE, type IsoDate } from '$lib/format';
 
 const FALLBACK_OFFSET = '+03:00';
 
-const offsetFormat = new Intl.DateTimeFormat('en-US', {
-	timeZone: TIME_ZONE,
-	timeZoneName: 'longOffset'
-});
+// Older engines refuse the "longOffset" style; the caller then falls back.
+function offsetFormat(): Intl.DateTimeFormat | null {
+	try {
+		return new Intl.DateTimeFormat('en-US', { timeZone: TIME_ZONE, timeZoneName: 'longOffset' });
+	} catch {
+		return null;
+	}
+}
+const format = offsetFormat();
 
 /** Istanbul's UTC offset ("+03:00") in force at the instant, or null when unknown. */
 export function istanbulOffset(at: Date): string | null {
-	if (Number.isNaN(at.getTime())) return null;
-	const name = offsetFormat.formatToParts(at).find((p) => p.type === 'timeZoneName')?.value;
+	if (!format || Number.isNaN(at.getTime())) return null;
+	const name = format.formatToParts(at).find((p) => p.type === 'timeZoneName')?.value;
 	if (name === 'GMT') return '+00:00';
 	const m = /^GMT([+-]\d{2}):?(\d{2})?$/.exec(name ?? '');
 	return m ? `${m[1]}:${m[2] ?? '00'}` : null;
