@@ -87,11 +87,12 @@ describe('browser sign-in', () => {
 		await clickText(browser, 'Tarayıcıda giriş yap', 'button');
 		const second = new URL((await nthVisit(before + 2)).url);
 		assert.notEqual(second.searchParams.get('state'), first.searchParams.get('state'));
+		// The first attempt's listener is still up and reports its callback.
 		const stale = `code=stale-code&state=${first.searchParams.get('state')}`;
-		await deliverCallback(first.searchParams.get('port')!, stale).catch(() => 0);
-		await deliverCallback(second.searchParams.get('port')!, stale);
+		assert.equal(await deliverCallback(first.searchParams.get('port')!, stale), 200);
 		await browser.pause(500);
 		assert.equal(await signInState(browser), 'waiting');
+		assert.equal(await browser.$('[role="alert"]').isExisting(), false);
 
 		// "Sayfayı tekrar aç" opens the same page; this time the user signs in.
 		planBrowser({ action: 'sign-in', email: DEMO_USERS.admin.email, password: 'Findik.2024' });
@@ -166,7 +167,7 @@ describe('in the frame', () => {
 		await byText(browser, 'Sonuçlar').waitForDisplayed({ timeout: TIMEOUT });
 		await row.click();
 		await waitForPath(browser, /^\/customers\/[^/?]+$/);
-		assert.equal(await field.isExisting(), false);
+		await field.waitForExist({ reverse: true, timeout: TIMEOUT });
 	});
 
 	it('switches organization from the sidebar', async () => {
@@ -183,7 +184,10 @@ describe('in the frame', () => {
 		});
 
 		await browser.$('[data-testid="org-switcher"]').click();
-		await clickText(browser, DEMO_ORGANIZATION, '*[@role="menuitem"]');
+		// The item holds the avatar's initial before the name.
+		const item = browser.$(`//*[@role="menuitem"][contains(., "${DEMO_ORGANIZATION}")]`);
+		await item.waitForClickable({ timeout: TIMEOUT });
+		await item.click();
 		await byText(browser, 'İşletme değiştirildi.').waitForDisplayed({ timeout: TIMEOUT });
 		assert.equal(await textOf(browser, 'org-name'), DEMO_ORGANIZATION);
 		assert.equal(await where(browser), '/');

@@ -68,7 +68,8 @@ export async function frameShown(browser: Browser): Promise<void> {
 export async function textOf(browser: Browser, testId: string): Promise<string> {
 	const element = browser.$(`[data-testid="${testId}"]`);
 	await element.waitForDisplayed({ timeout: TIMEOUT });
-	return (await element.getText()).trim();
+	// textContent: WebKit's driver reads clipped (ellipsis) text as empty.
+	return String(await element.getProperty('textContent')).trim();
 }
 
 /** Signs out through the user menu and waits for the sign-in page. */

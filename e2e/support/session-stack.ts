@@ -30,6 +30,15 @@ export const DEMO_ORGANIZATION = 'Yılmaz Fındık';
 
 const PORTS = [8780, 8781, 8782];
 
+/** The api, auth and web ports the arguments leave the server on. */
+function portsOf(args: string[]): number[] {
+	const flag = (name: string, fallback: number) => {
+		const i = args.indexOf(name);
+		return i >= 0 ? Number(args[i + 1]) : fallback;
+	};
+	return [flag('--api-port', PORTS[0]), flag('--auth-port', PORTS[1]), flag('--web-port', PORTS[2])];
+}
+
 function portOpen(port: number): Promise<boolean> {
 	return new Promise((resolve) => {
 		const socket = connect(port, '127.0.0.1');
@@ -80,7 +89,7 @@ export async function startStack(extraArgs: string[] = []): Promise<Stack> {
 			});
 			await waitFor(async () => {
 				if (server?.exitCode !== null) throw new Error(`ledgora-server exited with ${server?.exitCode}`);
-				return (await Promise.all(PORTS.map(portOpen))).every(Boolean);
+				return (await Promise.all(portsOf(args).map(portOpen))).every(Boolean);
 			}, 'the local stack');
 		},
 		async stop() {
