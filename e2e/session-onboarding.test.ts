@@ -62,7 +62,7 @@ describe('onboarding', () => {
 		await waitForPath(browser, '/select-organization');
 		const invitations = browser.$('[data-testid="invitations"]');
 		await invitations.waitForDisplayed({ timeout: TIMEOUT });
-		assert.match(await invitations.getText(), new RegExp(`${DEMO_ORGANIZATION}[\\s\\S]*Üye olarak davet edildiniz`));
+		assert.match(String(await invitations.getProperty('textContent')), new RegExp(`${DEMO_ORGANIZATION}[\\s\\S]*Üye olarak davet edildiniz`));
 		await clickText(browser, 'Katıl', 'button');
 		await frameShown(browser);
 		assert.equal(await textOf(browser, 'org-name'), DEMO_ORGANIZATION);
