@@ -37,12 +37,18 @@ const failedSuites = [];
 for (const name of wanted) {
 	const suite = suites[name];
 	if (!suite) throw new Error(`unknown suite ${name}`);
-	if (name === 'e2e' && !readdirSync(join(root, 'e2e')).some((f) => /\.test\.[mc]?[jt]s$/.test(f))) {
+	if (name === 'e2e' && !(existsSync(join(root, 'e2e')) ? readdirSync(join(root, 'e2e')) : []).some((f) => /\.test\.[mc]?[jt]s$/.test(f))) {
 		console.log(`\n${suite.title}: no tests yet`);
 		continue;
 	}
 	console.log(`\n=== ${suite.title} ===`);
-	const run = spawnSync(suite.cmd[0], suite.cmd.slice(1), { cwd: root, stdio: 'inherit' });
+	// A hung suite must fail, not hold the whole run until CI gives up.
+	const run = spawnSync(suite.cmd[0], suite.cmd.slice(1), {
+		cwd: root,
+		stdio: 'inherit',
+		timeout: 40 * 60 * 1000
+	});
+	if (run.error) console.log(`${suite.title}: ${run.error.message}`);
 	const counts = countJunit(join(results, `${name.replace('unit_', '')}.xml`));
 	if (run.status !== 0 && counts.failed === 0) counts.failed = 1; // crashed before reporting
 	if (run.status !== 0) failedSuites.push(suite.title);

@@ -2,7 +2,7 @@
 // session on its main window; stop() ends the session and the driver.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { createServer, connect } from 'node:net';
 import { join } from 'node:path';
 import { remote } from 'webdriverio';
@@ -48,6 +48,23 @@ async function waitForPort(port: number, driver: ChildProcess, timeoutMs = 10_00
 	throw new Error(`WebKitWebDriver did not listen on ${port}`);
 }
 
+/** Processes whose parent is `pid` (the driver's program), read from /proc. */
+function childrenOf(pid: number | undefined): number[] {
+	if (pid === undefined) return [];
+	const children: number[] = [];
+	for (const entry of readdirSync('/proc')) {
+		if (!/^\d+$/.test(entry)) continue;
+		try {
+			const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+			const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+			if (ppid === pid) children.push(Number(entry));
+		} catch {
+			// ended meanwhile
+		}
+	}
+	return children;
+}
+
 export async function startApp(): Promise<RunningApp> {
 	if (!existsSync(desktopBin))
 		throw new Error(`no program at ${desktopBin}; build it or set LEDGORA_DESKTOP_BIN`);
@@ -73,6 +90,9 @@ export async function startApp(): Promise<RunningApp> {
 		return {
 			browser,
 			async stop() {
+				// If the session cannot be closed (a slow machine, a broken session),
+				// killing the driver would orphan the program: remember it first.
+				const program = childrenOf(driver.pid);
 				try {
 					// Closing the session closes the window, which ends the program.
 					await browser.deleteSession();
@@ -81,6 +101,13 @@ export async function startApp(): Promise<RunningApp> {
 				} finally {
 					driver.kill();
 					if (driver.exitCode === null) await once(driver, 'exit');
+					for (const pid of program) {
+						try {
+							process.kill(pid, 'SIGKILL');
+						} catch {
+							// already ended with its window
+						}
+					}
 				}
 			}
 		};

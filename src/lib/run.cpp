@@ -27,6 +27,7 @@ constexpr std::size_t kContextStack = 8u << 20;
 }  // namespace
 
 void run() {
+  platform::reap_previous_children();
   const LaunchOptions options = parse_launch_options(platform::command_line_arguments());
 
   CommandTable commands;

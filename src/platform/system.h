@@ -28,6 +28,11 @@ Status open_url(const std::string& url);
 // Returns only on failure.
 Status restart_process();
 
+// After a restart: collects the exit status of the previous image's helper
+// processes (they end on their own) so none is left behind as a zombie.
+// Call once at start-up; does nothing on a normal start.
+void reap_previous_children();
+
 // One line on standard error through the platform's logging; never a secret.
 void log_warning(const std::string& message);
 

@@ -6,6 +6,7 @@
 
 #include "lib/bridge.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/x11_present.h"
 
 namespace ledgora::platform::gtk {
 namespace {
@@ -241,7 +242,9 @@ WindowState MainWindow::state() const {
 void MainWindow::present() {
   if (window_ == nullptr) return;
   gtk_window_deiconify(window_);
-  gtk_window_present(window_);
+  // Brought forward from outside (the sign-in callback), not by a click: with
+  // the current server time the window manager does not treat it as stale.
+  if (!present_with_server_time(window_)) gtk_window_present(window_);
 }
 
 void MainWindow::toggle_maximize() {

@@ -2,13 +2,18 @@
 // re-exec for restart.
 #include <gio/gio.h>
 #include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <thread>
 
 #include "platform/linux/glib_error.h"
 #include "platform/system.h"
@@ -55,6 +60,8 @@ Status open_url(const std::string& url) {
 
 namespace {
 
+constexpr const char* kReapVariable = "LEDGORA_RESTART_CHILDREN";
+
 std::vector<std::string> read_cmdline() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -80,12 +87,41 @@ Status restart_process() {
   // The same program and arguments.
   std::vector<std::string> args = read_cmdline();
   if (args.empty()) return make_error("failed to restart: no command line");
+  // Our web and network processes survive the exec as our children; the
+  // new image waits for them (see reap_previous_children).
+  std::string children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream list(entry.path() / "children");
+    std::string pid;
+    while (list >> pid) children += pid + ",";
+  }
+  setenv(kReapVariable, children.c_str(), 1);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   ::execv("/proc/self/exe", argv.data());
   const int err = errno;
   return make_error(std::string("failed to restart: ") + std::strerror(err), err);
+}
+
+void reap_previous_children() {
+  const char* list = std::getenv(kReapVariable);
+  if (list == nullptr) return;
+  std::vector<pid_t> pids;
+  std::stringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    pid_t pid = 0;
+    auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), pid);
+    if (ec == std::errc{} && end == item.data() + item.size() && pid > 0) pids.push_back(pid);
+  }
+  unsetenv(kReapVariable);  // not for the program's own children
+  if (pids.empty()) return;
+  std::thread([pids] {
+    for (pid_t pid : pids) {
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }).detach();
 }
 
 void log_warning(const std::string& message) { g_warning("%s", message.c_str()); }
