@@ -278,6 +278,46 @@ describe('entries', () => {
 	});
 });
 
+describe('entry dialog', () => {
+	it('creates a customer from the picker and keeps it for the next entry', async () => {
+		await startEntry('Ödeme Yap');
+		await browser.$('#entry-customer').click();
+		const search = browser.$('[data-slot="command-input"]');
+		await search.waitForDisplayed({ timeout: TIMEOUT });
+		await search.addValue('Yeni Müşteri Deneme');
+		await clickText(
+			browser,
+			'“Yeni Müşteri Deneme” adlı yeni müşteri ekle',
+			'*[@data-slot="command-item"]'
+		);
+		await byText(browser, 'Yeni müşteri', '*[@data-slot="dialog-title"]').waitForDisplayed({
+			timeout: TIMEOUT
+		});
+		assert.equal(await (await field('Ad')).getValue(), 'Yeni');
+		assert.equal(await (await field('Soyad')).getValue(), 'Müşteri Deneme');
+		await clickText(browser, 'Müşteriyi ekle', 'button');
+		await toast('Yeni Müşteri Deneme eklendi.');
+		await browser.waitUntil(
+			async () =>
+				(
+					await browser.execute(() => document.getElementById('entry-customer')?.textContent ?? '')
+				).includes('Yeni Müşteri Deneme'),
+			{ timeout: TIMEOUT, timeoutMsg: 'the new customer was not taken' }
+		);
+
+		await typeInto('Tutar', '250');
+		await clickText(browser, 'Kaydet ve yenisi', 'button');
+		await toast('250 ₺ ödeme kaydedildi.');
+		await browser.waitUntil(async () => (await (await field('Tutar')).getValue()) === '', {
+			timeout: TIMEOUT,
+			timeoutMsg: 'the amount was kept'
+		});
+		await dialogTitle('Ödeme Yap');
+		await browser.keys('Escape');
+		await dialogClosed();
+	});
+});
+
 describe('products and prices', () => {
 	it('a member sees no product controls', async () => {
 		await signOut(browser);
