@@ -319,6 +319,16 @@ describe('entry dialog', () => {
 });
 
 describe('products and prices', () => {
+	it('draws the default product’s price history', async () => {
+		await open(browser, '/prices');
+		await byText(browser, 'Günün fındık fiyatı', 'dt').waitForDisplayed({ timeout: TIMEOUT });
+		const chart = browser.$('[data-slot="price-chart"]');
+		await chart.waitForDisplayed({ timeout: TIMEOUT });
+		await byText(browser, 'Piyasa fiyatı').waitForDisplayed({ timeout: TIMEOUT });
+		await byText(browser, 'Ort. alım fiyatı').waitForDisplayed({ timeout: TIMEOUT });
+		assert.ok((await chart.$$('path').length) > 0, 'no line drawn');
+	});
+
 	it('a member sees no product controls', async () => {
 		await signOut(browser);
 		await signInAs(browser, 'mehmet@ledgora.test');
