@@ -94,7 +94,20 @@ async function dialogTitle(text: string): Promise<void> {
 
 /** "Yeni işlem" → the kind's item. */
 async function startEntry(action: string): Promise<void> {
-	await browser.$('[data-testid="new-entry-menu"]').click();
+	// The last dialog's overlay must be gone before the header takes clicks.
+	await browser.$('[data-slot="dialog-overlay"]').waitForExist({ timeout: TIMEOUT, reverse: true });
+	const trigger = browser.$('[data-testid="new-entry-menu"]');
+	await trigger.waitForClickable({ timeout: TIMEOUT });
+	await trigger.click();
+	// Items take clicks once the menu has finished opening.
+	await browser.waitUntil(
+		() =>
+			browser.execute(() => {
+				const menu = document.querySelector('[role="menu"]');
+				return !!menu && !menu.hasAttribute('data-starting-style');
+			}),
+		{ timeout: TIMEOUT, timeoutMsg: 'the menu did not open' }
+	);
 	const item = browser.$(
 		`//*[@role="menuitem"][.//span[normalize-space(.)=${JSON.stringify(action)}]]`
 	);
