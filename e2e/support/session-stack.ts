@@ -96,8 +96,12 @@ export async function startStack(extraArgs: string[] = []): Promise<Stack> {
 			const running = server;
 			server = null;
 			if (!running || running.exitCode !== null) return;
+			const exited = once(running, 'exit');
 			running.kill('SIGTERM');
-			await once(running, 'exit');
+			// A server that does not finish shutting down must not hold the ports for the next file.
+			const timer = setTimeout(() => running.kill('SIGKILL'), 10_000);
+			await exited;
+			clearTimeout(timer);
 		},
 		async dispose() {
 			await stack.stop();
