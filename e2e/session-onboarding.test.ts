@@ -17,7 +17,13 @@ import {
 	where
 } from './support/session-app.ts';
 import { registerTestBrowser } from './support/session-browser-plan.ts';
-import { DEMO_ORGANIZATION, DEMO_PASSWORD, DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
+import {
+	DEMO_ORGANIZATION,
+	DEMO_PASSWORD,
+	DEMO_USERS,
+	startStack,
+	type Stack
+} from './support/session-stack.ts';
 
 const RECENT_SECONDS = 3;
 
@@ -62,7 +68,10 @@ describe('onboarding', () => {
 		await waitForPath(browser, '/select-organization');
 		const invitations = browser.$('[data-testid="invitations"]');
 		await invitations.waitForDisplayed({ timeout: TIMEOUT });
-		assert.match(String(await invitations.getProperty('textContent')), new RegExp(`${DEMO_ORGANIZATION}[\\s\\S]*Üye olarak davet edildiniz`));
+		assert.match(
+			String(await invitations.getProperty('textContent')),
+			new RegExp(`${DEMO_ORGANIZATION}[\\s\\S]*Üye olarak davet edildiniz`)
+		);
 		await clickText(browser, 'Katıl', 'button');
 		await frameShown(browser);
 		assert.equal(await textOf(browser, 'org-name'), DEMO_ORGANIZATION);
@@ -72,7 +81,9 @@ describe('onboarding', () => {
 	it('a user told to reset the password verifies again and sets a new one', async () => {
 		await signInAs(browser, DEMO_USERS.resetting.email);
 		await waitForPath(browser, '/reset-password');
-		await byText(browser, 'Şifrenizi yenilemeniz gerekiyor', 'h1').waitForDisplayed({ timeout: TIMEOUT });
+		await byText(browser, 'Şifrenizi yenilemeniz gerekiyor', 'h1').waitForDisplayed({
+			timeout: TIMEOUT
+		});
 
 		await browser.$('#new-password').setValue('Yeni.Sifre.2025');
 		await browser.$('#confirm-password').setValue('Yeni.Sifre.2026');

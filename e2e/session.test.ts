@@ -20,7 +20,12 @@ import {
 	waitForPath,
 	where
 } from './support/session-app.ts';
-import { nthVisit, planBrowser, browserVisits, registerTestBrowser } from './support/session-browser-plan.ts';
+import {
+	nthVisit,
+	planBrowser,
+	browserVisits,
+	registerTestBrowser
+} from './support/session-browser-plan.ts';
 import { DEMO_ORGANIZATION, DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
 
 let stack: Stack;
@@ -71,7 +76,9 @@ describe('browser sign-in', () => {
 		const before = browserVisits().length;
 		await clickText(browser, 'Tarayıcıda giriş yap', 'button');
 		await nthVisit(before + 1);
-		await browser.waitUntil(async () => (await signInState(browser)) === 'start', { timeout: TIMEOUT });
+		await browser.waitUntil(async () => (await signInState(browser)) === 'start', {
+			timeout: TIMEOUT
+		});
 		assert.equal(await browser.$('[role="alert"]').isExisting(), false);
 	});
 

@@ -27,7 +27,8 @@ const DESKTOP_ID = 'ledgora-test-browser.desktop';
 /** Makes the test browser the default handler for http and https URLs of this HOME. */
 export function registerTestBrowser(): void {
 	const home = homedir();
-	if (!home.startsWith('/tmp/')) throw new Error(`refusing to change a real HOME (${home}); run under scripts/test-env`);
+	if (!home.startsWith('/tmp/'))
+		throw new Error(`refusing to change a real HOME (${home}); run under scripts/test-env`);
 	const dataHome = process.env.XDG_DATA_HOME ?? join(home, '.local', 'share');
 	const configHome = process.env.XDG_CONFIG_HOME ?? join(home, '.config');
 	mkdirSync(join(dataHome, 'applications'), { recursive: true });
@@ -48,7 +49,12 @@ export function registerTestBrowser(): void {
 	);
 	writeFileSync(
 		join(configHome, 'mimeapps.list'),
-		['[Default Applications]', `x-scheme-handler/http=${DESKTOP_ID}`, `x-scheme-handler/https=${DESKTOP_ID}`, ''].join('\n')
+		[
+			'[Default Applications]',
+			`x-scheme-handler/http=${DESKTOP_ID}`,
+			`x-scheme-handler/https=${DESKTOP_ID}`,
+			''
+		].join('\n')
 	);
 	planBrowser({ action: 'hold' });
 }

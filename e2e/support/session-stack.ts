@@ -10,7 +10,8 @@ import { join } from 'node:path';
 const root = join(import.meta.dirname, '..', '..');
 
 /** The server under test: $LEDGORA_SERVER_BIN, else the Makefile's build. */
-export const serverBin = process.env.LEDGORA_SERVER_BIN ?? join(root, 'out', 'server', 'ledgora-server');
+export const serverBin =
+	process.env.LEDGORA_SERVER_BIN ?? join(root, 'out', 'server', 'ledgora-server');
 
 /** The demo users' password (the server's default for `seed --demo`). */
 export const DEMO_PASSWORD = 'Findik.2024';
@@ -36,7 +37,11 @@ function portsOf(args: string[]): number[] {
 		const i = args.indexOf(name);
 		return i >= 0 ? Number(args[i + 1]) : fallback;
 	};
-	return [flag('--api-port', PORTS[0]), flag('--auth-port', PORTS[1]), flag('--web-port', PORTS[2])];
+	return [
+		flag('--api-port', PORTS[0]),
+		flag('--auth-port', PORTS[1]),
+		flag('--web-port', PORTS[2])
+	];
 }
 
 function portOpen(port: number): Promise<boolean> {
@@ -50,7 +55,11 @@ function portOpen(port: number): Promise<boolean> {
 	});
 }
 
-async function waitFor(check: () => Promise<boolean>, what: string, timeoutMs = 15_000): Promise<void> {
+async function waitFor(
+	check: () => Promise<boolean>,
+	what: string,
+	timeoutMs = 15_000
+): Promise<void> {
 	const deadline = Date.now() + timeoutMs;
 	while (Date.now() < deadline) {
 		if (await check()) return;
@@ -69,9 +78,11 @@ export interface Stack {
 
 /** Seeds a new data folder with the demo instance and serves it. */
 export async function startStack(extraArgs: string[] = []): Promise<Stack> {
-	if (!existsSync(serverBin)) throw new Error(`no server at ${serverBin}; build it or set LEDGORA_SERVER_BIN`);
+	if (!existsSync(serverBin))
+		throw new Error(`no server at ${serverBin}; build it or set LEDGORA_SERVER_BIN`);
 	for (const port of PORTS) {
-		if (await portOpen(port)) throw new Error(`port ${port} is taken: is another local stack running?`);
+		if (await portOpen(port))
+			throw new Error(`port ${port} is taken: is another local stack running?`);
 	}
 	const data = mkdtempSync(join(tmpdir(), 'ledgora-session-stack-'));
 	const seeded = spawnSync(serverBin, ['seed', '--demo', '--data', data, ...extraArgs], {
@@ -88,7 +99,8 @@ export async function startStack(extraArgs: string[] = []): Promise<Stack> {
 				stdio: ['ignore', 'ignore', 'inherit']
 			});
 			await waitFor(async () => {
-				if (server?.exitCode !== null) throw new Error(`ledgora-server exited with ${server?.exitCode}`);
+				if (server?.exitCode !== null)
+					throw new Error(`ledgora-server exited with ${server?.exitCode}`);
 				return (await Promise.all(portsOf(args).map(portOpen))).every(Boolean);
 			}, 'the local stack');
 		},

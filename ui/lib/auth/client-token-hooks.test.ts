@@ -1,5 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
-import { installClientTokenHooks, type HookedRequest, type HookedResponse, type RequestHookTarget } from './client-token-hooks';
+import {
+	installClientTokenHooks,
+	type HookedRequest,
+	type HookedResponse,
+	type RequestHookTarget
+} from './client-token-hooks';
 import type { ClientTokenStore } from './client-token-store';
 
 /** A store in memory, counting its saves. */

@@ -26,7 +26,10 @@ describe('code input', () => {
 		let fail = false;
 		let finish: () => void = () => {};
 		const onresend = vi.fn(
-			() => new Promise<void>((resolve, reject) => (finish = () => (fail ? reject(new Error('x')) : resolve())))
+			() =>
+				new Promise<void>(
+					(resolve, reject) => (finish = () => (fail ? reject(new Error('x')) : resolve()))
+				)
 		);
 		render(CodeInput, { onresend, value: '123' });
 		await vi.advanceTimersByTimeAsync(30_000);

@@ -7,7 +7,12 @@ const ready: GuardContext = { hasSession: true, pendingTask: null, organizationI
 
 describe('appGuard', () => {
 	it.each<[string, GuardContext, string, string | null]>([
-		['no session keeps path and query', signedOut, '/customers?x=1', '/sign-in?redirect_url=%2Fcustomers%3Fx%3D1'],
+		[
+			'no session keeps path and query',
+			signedOut,
+			'/customers?x=1',
+			'/sign-in?redirect_url=%2Fcustomers%3Fx%3D1'
+		],
 		['no session on the home page', signedOut, '/', '/sign-in?redirect_url=%2F'],
 		[
 			'choose-organization task',
@@ -15,8 +20,18 @@ describe('appGuard', () => {
 			'/reports',
 			'/select-organization'
 		],
-		['reset-password task wins over an organization', { ...ready, pendingTask: 'reset-password' }, '/', '/reset-password'],
-		['no active organization', { ...ready, organizationId: null }, '/balances', '/select-organization'],
+		[
+			'reset-password task wins over an organization',
+			{ ...ready, pendingTask: 'reset-password' },
+			'/',
+			'/reset-password'
+		],
+		[
+			'no active organization',
+			{ ...ready, organizationId: null },
+			'/balances',
+			'/select-organization'
+		],
 		['ready', ready, '/customers/42', null]
 	])('%s', (_, ctx, path, expected) => {
 		expect(appGuard(ctx, url(path))).toBe(expected);
@@ -26,11 +41,26 @@ describe('appGuard', () => {
 describe('signInGuard', () => {
 	it.each<[string, GuardContext, string, string | null]>([
 		['signed out stays', signedOut, '/sign-in?redirect_url=%2Freports', null],
-		['signed in goes to redirect_url', ready, '/sign-in?redirect_url=%2Ftransactions%3Fpage%3D2', '/transactions?page=2'],
+		[
+			'signed in goes to redirect_url',
+			ready,
+			'/sign-in?redirect_url=%2Ftransactions%3Fpage%3D2',
+			'/transactions?page=2'
+		],
 		['signed in without redirect_url', ready, '/sign-in', '/'],
 		['two slashes are ignored', ready, '/sign-in?redirect_url=%2F%2Fevil.example', '/'],
-		['a full address is ignored', ready, '/sign-in?redirect_url=https%3A%2F%2Fevil.example%2F', '/'],
-		['a pending task wins', { ...ready, pendingTask: 'choose-organization' }, '/sign-in?redirect_url=%2Freports', '/select-organization']
+		[
+			'a full address is ignored',
+			ready,
+			'/sign-in?redirect_url=https%3A%2F%2Fevil.example%2F',
+			'/'
+		],
+		[
+			'a pending task wins',
+			{ ...ready, pendingTask: 'choose-organization' },
+			'/sign-in?redirect_url=%2Freports',
+			'/select-organization'
+		]
 	])('%s', (_, ctx, path, expected) => {
 		expect(signInGuard(ctx, url(path))).toBe(expected);
 	});
@@ -39,6 +69,8 @@ describe('signInGuard', () => {
 describe('onboardingGuard', () => {
 	it('sends only the signed-out to sign-in, without redirect_url', () => {
 		expect(onboardingGuard(signedOut)).toBe('/sign-in');
-		expect(onboardingGuard({ ...ready, organizationId: null, pendingTask: 'reset-password' })).toBeNull();
+		expect(
+			onboardingGuard({ ...ready, organizationId: null, pendingTask: 'reset-password' })
+		).toBeNull();
 	});
 });

@@ -6,11 +6,36 @@ const member = { role: 'org:member' };
 
 describe('canCreateOrganization', () => {
 	it.each([
-		['not allowed at all', { createOrganizationEnabled: false, createOrganizationsLimit: null }, [], false],
-		['no limit', { createOrganizationEnabled: true, createOrganizationsLimit: null }, [admin, admin, admin], true],
-		['limit 1, already admin of one', { createOrganizationEnabled: true, createOrganizationsLimit: 1 }, [admin], false],
-		['limit 1, only a member elsewhere', { createOrganizationEnabled: true, createOrganizationsLimit: 1 }, [member], true],
-		['a missing limit counts as 0', { createOrganizationEnabled: true, createOrganizationsLimit: undefined }, [], false]
+		[
+			'not allowed at all',
+			{ createOrganizationEnabled: false, createOrganizationsLimit: null },
+			[],
+			false
+		],
+		[
+			'no limit',
+			{ createOrganizationEnabled: true, createOrganizationsLimit: null },
+			[admin, admin, admin],
+			true
+		],
+		[
+			'limit 1, already admin of one',
+			{ createOrganizationEnabled: true, createOrganizationsLimit: 1 },
+			[admin],
+			false
+		],
+		[
+			'limit 1, only a member elsewhere',
+			{ createOrganizationEnabled: true, createOrganizationsLimit: 1 },
+			[member],
+			true
+		],
+		[
+			'a missing limit counts as 0',
+			{ createOrganizationEnabled: true, createOrganizationsLimit: undefined },
+			[],
+			false
+		]
 	])('%s', (_, user, memberships, expected) => {
 		expect(canCreateOrganization(user, memberships)).toBe(expected);
 	});

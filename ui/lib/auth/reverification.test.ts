@@ -41,7 +41,9 @@ describe('withReverification', () => {
 
 	it('fails with the cancellation when the user declines, without retrying', async () => {
 		const action = actionOf(required(), 'never');
-		const failure = await withReverification(action, { request: async () => false }).catch((e) => e);
+		const failure = await withReverification(action, { request: async () => false }).catch(
+			(e) => e
+		);
 		expect(isReverificationCancelled(failure)).toBe(true);
 		expect(failure.message).toBe('reverification cancelled');
 		expect(action).toHaveBeenCalledOnce();

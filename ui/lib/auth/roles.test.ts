@@ -14,7 +14,9 @@ describe('roleLabel', () => {
 	});
 
 	it('describes only the known roles', () => {
-		expect(roleDescription('org:member')).toBe('Müşterileri ve işlemleri kaydeder, raporları görür.');
+		expect(roleDescription('org:member')).toBe(
+			'Müşterileri ve işlemleri kaydeder, raporları görür.'
+		);
 		expect(roleDescription('org:accountant')).toBe('');
 	});
 });

@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { authorizeUrl, base64url, beginAttempt, isAttemptCancelled, makeSecrets } from './sign-in-attempt';
+import {
+	authorizeUrl,
+	base64url,
+	beginAttempt,
+	isAttemptCancelled,
+	makeSecrets
+} from './sign-in-attempt';
 import { fakeAttemptDeps } from './sign-in-fakes';
 
 const settle = () => new Promise((r) => setTimeout(r, 0));
@@ -38,12 +44,17 @@ describe('beginAttempt', () => {
 			expect(fake.listening()).toBe(1);
 		});
 		const attempt = await beginAttempt(fake.deps);
-		expect(attempt.url).toMatch(/^http:\/\/127\.0\.0\.1:8782\/desktop\/authorize\?port=40000&state=/);
+		expect(attempt.url).toMatch(
+			/^http:\/\/127\.0\.0\.1:8782\/desktop\/authorize\?port=40000&state=/
+		);
 		expect(fake.deps.openUrl).toHaveBeenCalledWith(attempt.url);
 
 		const state = fake.openedState();
 		fake.callback(`code=c1&state=${state}`);
-		await expect(attempt.result).resolves.toEqual({ ticket: 'ticket-for-c1', organizationId: 'org_1' });
+		await expect(attempt.result).resolves.toEqual({
+			ticket: 'ticket-for-c1',
+			organizationId: 'org_1'
+		});
 		const { codeVerifier } = fake.deps.exchange.mock.calls[0][0];
 		const challenge = new URL(attempt.url).searchParams.get('code_challenge');
 		const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(codeVerifier));

@@ -104,7 +104,9 @@ export async function beginAttempt(deps: AttemptDeps): Promise<Attempt> {
 	if (settled) stop();
 	else unsubscribe = stop;
 
-	deps.openUrl(url).catch((error: unknown) => end(error instanceof Error ? error : new Error(String(error))));
+	deps
+		.openUrl(url)
+		.catch((error: unknown) => end(error instanceof Error ? error : new Error(String(error))));
 
 	const result = callback.then((outcome) => {
 		if (outcome instanceof Error) throw outcome;

@@ -11,7 +11,9 @@ export function desktopSignInDeps(): SignInFlowDeps {
 		sha256: (data) => crypto.subtle.digest('SHA-256', data as BufferSource),
 		listenForCallback: () => invoke<number>('auth_callback_listen'),
 		onCallback: async (handler) => {
-			const stop = await listen<string>('auth-callback', (event) => handler(String(event.payload ?? '')));
+			const stop = await listen<string>('auth-callback', (event) =>
+				handler(String(event.payload ?? ''))
+			);
 			return () => void stop();
 		},
 		openUrl,

@@ -61,7 +61,11 @@ describe('SignInFlow', () => {
 
 	it.each([
 		['Vazgeç', (s: ReturnType<typeof setup>) => s.flow.cancel()],
-		['cancel in the browser', (s: ReturnType<typeof setup>) => s.fake.callback(`error=access_denied&state=${s.fake.openedState()}`)]
+		[
+			'cancel in the browser',
+			(s: ReturnType<typeof setup>) =>
+				s.fake.callback(`error=access_denied&state=${s.fake.openedState()}`)
+		]
 	])('returns to start without a message after %s', async (_, giveUp) => {
 		const s = setup();
 		const { run } = await started(s);
@@ -74,7 +78,17 @@ describe('SignInFlow', () => {
 	it.each([
 		[
 			'a used code',
-			{ exchange: async () => Promise.reject(new ApiError({ status: 400, key: 'DESKTOP_AUTH_CODE_INVALID', message: 'Giriş bağlantısının süresi doldu ya da geçersiz. Masaüstü uygulamasından tekrar deneyin.' })) },
+			{
+				exchange: async () =>
+					Promise.reject(
+						new ApiError({
+							status: 400,
+							key: 'DESKTOP_AUTH_CODE_INVALID',
+							message:
+								'Giriş bağlantısının süresi doldu ya da geçersiz. Masaüstü uygulamasından tekrar deneyin.'
+						})
+					)
+			},
 			'Giriş bağlantısının süresi doldu ya da geçersiz. Masaüstü uygulamasından tekrar deneyin.'
 		],
 		[
@@ -99,7 +113,9 @@ describe('SignInFlow', () => {
 	});
 
 	it('resumes the held session on session_exists', async () => {
-		const s = setup({ signInWithTicket: async () => Promise.reject(serviceError('session_exists', 400)) });
+		const s = setup({
+			signInWithTicket: async () => Promise.reject(serviceError('session_exists', 400))
+		});
 		const { run } = await started(s);
 		s.fake.callback(`code=c&state=${s.fake.openedState()}`);
 		await run;
@@ -134,7 +150,10 @@ describe('SignInFlow', () => {
 		const log = vi.spyOn(console, 'error').mockImplementation(() => {});
 		const s = setup({ listenForCallback: async () => Promise.reject('Address already in use') });
 		await s.flow.start();
-		expect([s.flow.view, s.flow.error]).toEqual(['start', 'Bir sorun oluştu. Lütfen tekrar deneyin.']);
+		expect([s.flow.view, s.flow.error]).toEqual([
+			'start',
+			'Bir sorun oluştu. Lütfen tekrar deneyin.'
+		]);
 		expect(s.deps.openUrl).not.toHaveBeenCalled();
 		log.mockRestore();
 	});

@@ -2,13 +2,20 @@
 // sign-in, and what the page shows meanwhile.
 import { ApiError } from '$lib/api';
 import { hasAuthErrorCode, translateAuthError, AUTH_FALLBACK_MESSAGE } from './messages';
-import { beginAttempt, isAttemptCancelled, type Attempt, type AttemptDeps } from './sign-in-attempt';
+import {
+	beginAttempt,
+	isAttemptCancelled,
+	type Attempt,
+	type AttemptDeps
+} from './sign-in-attempt';
 
 export type SignInView = 'start' | 'waiting' | 'signing-in';
 
 export interface SignInFlowDeps extends AttemptDeps {
 	/** Creates a sign-in with the `ticket` strategy on the service client. */
-	signInWithTicket(ticket: string): Promise<{ status: string | null; createdSessionId: string | null }>;
+	signInWithTicket(
+		ticket: string
+	): Promise<{ status: string | null; createdSessionId: string | null }>;
 	activateSession(sessionId: string, redirect: string, organizationId: string): Promise<void>;
 	resumeSession(redirect: string): Promise<boolean>;
 }
@@ -92,7 +99,10 @@ export class SignInFlow {
 			await this.#deps.activateSession(signIn.createdSessionId, this.#redirect, organizationId);
 		} catch (error) {
 			// This client already holds a signed-in session: carry on with it.
-			if (hasAuthErrorCode(error, 'session_exists') && (await this.#deps.resumeSession(this.#redirect))) {
+			if (
+				hasAuthErrorCode(error, 'session_exists') &&
+				(await this.#deps.resumeSession(this.#redirect))
+			) {
 				return;
 			}
 			throw error;

@@ -18,8 +18,7 @@ export const DEFAULT_PASSWORD_MIN_LENGTH = 8;
 export function userSettingsOf(source: UserSettingsSource | null | undefined): AuthUserSettings {
 	const min = source?.passwordSettings?.min_length;
 	return {
-		passwordMinLength:
-			typeof min === 'number' && min > 0 ? min : DEFAULT_PASSWORD_MIN_LENGTH,
+		passwordMinLength: typeof min === 'number' && min > 0 ? min : DEFAULT_PASSWORD_MIN_LENGTH,
 		googleEnabled: source?.social?.oauth_google?.enabled === true,
 		usernameEnabled: source?.attributes?.username?.enabled === true
 	};

@@ -63,7 +63,9 @@ describe('CustomerSearch', () => {
 		const { search, pending } = controlledSearch();
 		const s = new CustomerSearch(search);
 		s.schedule('');
-		pending.get('')!.reject(new ApiError({ status: 503, key: 'X', message: 'Sunucuya ulaşılamadı.' }));
+		pending
+			.get('')!
+			.reject(new ApiError({ status: 503, key: 'X', message: 'Sunucuya ulaşılamadı.' }));
 		await vi.advanceTimersByTimeAsync(0);
 		expect([s.error, s.loading]).toEqual(['Sunucuya ulaşılamadı.', false]);
 		s.schedule('b');

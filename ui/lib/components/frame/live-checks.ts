@@ -2,9 +2,7 @@
 import { AUTH_PATHS } from '$lib/auth/paths';
 
 export type LiveCheckAction =
-	| { kind: 'none' }
-	| { kind: 'navigate'; to: string }
-	| { kind: 'reload' };
+	{ kind: 'none' } | { kind: 'navigate'; to: string } | { kind: 'reload' };
 
 export interface LiveCheckInput {
 	loaded: boolean;

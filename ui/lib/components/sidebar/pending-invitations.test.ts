@@ -9,7 +9,9 @@ describe('pendingInvitationCount', () => {
 	});
 
 	it('counts a failure and a missing user as 0', async () => {
-		const failing = { getOrganizationInvitations: async () => Promise.reject(new TypeError('Failed to fetch')) };
+		const failing = {
+			getOrganizationInvitations: async () => Promise.reject(new TypeError('Failed to fetch'))
+		};
 		expect(await pendingInvitationCount(failing)).toBe(0);
 		expect(await pendingInvitationCount(null)).toBe(0);
 	});

@@ -7,10 +7,15 @@ export interface InvitationCounter {
 	}): Promise<{ total_count: number }>;
 }
 
-export async function pendingInvitationCount(user: InvitationCounter | null | undefined): Promise<number> {
+export async function pendingInvitationCount(
+	user: InvitationCounter | null | undefined
+): Promise<number> {
 	if (!user) return 0;
 	try {
-		const { total_count } = await user.getOrganizationInvitations({ status: 'pending', pageSize: 1 });
+		const { total_count } = await user.getOrganizationInvitations({
+			status: 'pending',
+			pageSize: 1
+		});
 		return total_count;
 	} catch {
 		// The item simply stays away; the selection page shows the real failure.
