@@ -1,0 +1,1 @@
+export { default as CustomerForm } from './customer-form.svelte';

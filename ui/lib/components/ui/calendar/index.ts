@@ -1,0 +1,3 @@
+import Root from './calendar.svelte';
+
+export { Root, Root as Calendar };

@@ -1,0 +1,2 @@
+export { default as Toaster } from './sonner.svelte';
+export { RootThemeClass } from './theme-class.svelte';
