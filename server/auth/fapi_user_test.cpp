@@ -169,6 +169,22 @@ TEST_F(FapiUserTest, PasswordChangeChecksAndSignsOutOtherSessions) {
   EXPECT_EQ(client.get("/v1/me").status, 200) << "this session stays";
 }
 
+TEST_F(FapiUserTest, AForcedResetNeedsNoCurrentPassword) {
+  auto flag = server.db().prepare("UPDATE users SET password_reset_required = 1 WHERE id = ?");
+  ASSERT_TRUE(flag.ok());
+  flag->bind(1, user);
+  ASSERT_TRUE(flag->run().ok());
+  auto shorty = client.post("/v1/me/change_password", {{"new_password", "kisa"}});
+  EXPECT_EQ(shorty.code(), "form_password_length_too_short") << "the length rule still holds";
+  auto changed = client.post("/v1/me/change_password", {{"new_password", "Yeni.Parola.1"},
+                                                        {"sign_out_of_other_sessions", "true"}});
+  ASSERT_EQ(changed.status, 200) << changed.raw;
+  // Once reset, changing again asks for the current password as usual.
+  auto again = client.post("/v1/me/change_password", {{"new_password", "Baska.Parola.2"}});
+  EXPECT_EQ(again.code(), "form_password_incorrect");
+  EXPECT_EQ(again.param(), "current_password");
+}
+
 TEST_F(FapiUserTest, ListsAndRevokesActiveSessions) {
   FapiClient laptop(server);
   const std::string other = laptop.sign_in(server.ticket_for(user));

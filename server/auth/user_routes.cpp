@@ -289,14 +289,17 @@ Answer change_password(Call& call) {
   if (!s) return err;
   if (auto e = require_recent_verification(call, s.value())) return *e;
   const std::string next = call.param("new_password").value_or("");
-  auto st = call.db.prepare("SELECT COALESCE(password_hash, '') FROM users WHERE id = ?");
+  auto st = call.db.prepare(
+      "SELECT COALESCE(password_hash, ''), password_reset_required FROM users WHERE id = ?");
   if (!st) return fail(st.error());
   st->bind(1, s->user_id);
   auto row = st->step();
   if (!row || !row.value()) return fail(make_error("user vanished"));
   const std::string hash = st->get_string(0);
+  // A user made to reset has just re-verified and is not asked for the old one.
+  const bool reset_required = st->get_int64(1) != 0;
   st->reset();
-  if (!hash.empty()) {
+  if (!hash.empty() && !reset_required) {
     auto check =
         check_user_password(call.db, s->user_id, call.param("current_password").value_or(""));
     if (!check) return fail(check.error());
