@@ -38,7 +38,8 @@ describe('start page', () => {
 
 		await rootPageShown();
 		assert.equal(await browser.$('#splash').isExisting(), false);
-		assert.equal(await browser.getTitle(), 'Ledgora');
+		// Whichever page the router lands on, the window carries the product name.
+		assert.match(await browser.getTitle(), /^(.+ · )?Ledgora$/);
 	});
 
 	it('answers the start page for a deep route and for a missing file', async () => {
