@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Product } from '$lib/api';
-import { defaultProduct } from './frame-data';
+import { defaultProduct } from '$lib/products';
 import { isApplePlatform, isMacUserAgent } from './platform';
 
 const product = (id: string, baseYieldRate?: number | null): Product => ({

@@ -1,4 +1,4 @@
-// What the frame holds for every app page, and the small rules over it.
+// What the frame holds for every app page. (Its default product: $lib/products.)
 import type { Product } from '$lib/api';
 
 export interface FrameData {
@@ -6,13 +6,4 @@ export interface FrameData {
 	products: Product[];
 	/** The Turkish message of that failure, or null. */
 	productsError: string | null;
-}
-
-/** The first product that has a base yield rate, else the first product, else null. */
-export function defaultProduct(products: readonly Product[]): Product | null {
-	return (
-		products.find((p) => p.baseYieldRate !== null && p.baseYieldRate !== undefined) ??
-		products[0] ??
-		null
-	);
 }
