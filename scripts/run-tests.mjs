@@ -24,14 +24,14 @@ const suites = {
 	},
 	contract: {
 		title: 'auth contract (client library in Chromium)',
-		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-reporter=spec',
+		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-timeout=300000', '--test-reporter=spec',
 			'--test-reporter-destination=stdout', '--test-reporter=junit',
 			`--test-reporter-destination=${join(results, 'contract.xml')}`,
 			'server/auth/contract/*.test.mjs']
 	},
 	e2e: {
 		title: 'end-to-end (WebDriver)',
-		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-reporter=spec',
+		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-timeout=300000', '--test-reporter=spec',
 			'--test-reporter-destination=stdout', '--test-reporter=junit',
 			`--test-reporter-destination=${join(results, 'e2e.xml')}`, 'e2e/*.test.*']
 	}

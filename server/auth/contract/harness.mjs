@@ -159,8 +159,13 @@ export async function launchBrowser(stack) {
 		executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
 		headless: true,
 		args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-			'--disable-component-update', '--disable-sync', `--ignore-certificate-errors-spki-list=${pin}`]
+			'--disable-component-update', '--disable-sync', `--ignore-certificate-errors-spki-list=${pin}`],
+		// Headless needs no desktop services; on a test session bus Chromium can
+		// wait forever on the portals it starts there.
+		env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: 'disabled:' }
 	});
+	context.setDefaultTimeout(30_000);
+	context.setDefaultNavigationTimeout(30_000);
 	return {
 		context,
 		async close() {
