@@ -67,10 +67,10 @@ export function planBrowser(plan: BrowserPlan): void {
 export function browserVisits(): BrowserVisit[] {
 	const file = join(browserDir(), 'visits.jsonl');
 	if (!existsSync(file)) return [];
-	return readFileSync(file, 'utf8')
-		.split('\n')
-		.filter((line) => line !== '')
-		.map((line) => JSON.parse(line) as BrowserVisit);
+	// The browser may be appending right now: only lines ended by a line feed are whole.
+	const lines = readFileSync(file, 'utf8').split('\n');
+	lines.pop();
+	return lines.filter((line) => line !== '').map((line) => JSON.parse(line) as BrowserVisit);
 }
 
 /** Waits for the browser's visit number `n` (counting from 1) and answers it. */
