@@ -275,18 +275,7 @@ Answer attempt_verification(Call& call) {
     auto check = check_email_code(call.db, call.ctx, "reverification", session->id,
                                   call.param("code").value_or(""));
     if (!check) return fail(check.error());
-    switch (check.value()) {
-      case CodeCheck::kAccepted:
-        break;
-      case CodeCheck::kIncorrect:
-        return param_error("form_code_incorrect", "code", "Incorrect code");
-      case CodeCheck::kExpired:
-        return param_error("verification_expired", "code", "This verification has expired", 400);
-      case CodeCheck::kTooManyAttempts:
-        return param_error("too_many_attempts", "code", "Too many failed attempts", 400);
-      case CodeCheck::kNoCode:
-        return param_error("verification_failed", "code", "No code was sent", 400);
-    }
+    if (auto refused = code_check_error(check.value())) return *refused;
   } else {
     return param_error("form_param_value_invalid", "strategy",
                        "strategy must be password or email_code");

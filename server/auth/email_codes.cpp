@@ -72,4 +72,20 @@ Result<std::string> pending_code_email_id(db::Database& db, const std::string& p
   return row.value() ? st->get_string(0) : std::string();
 }
 
+std::optional<ServiceError> code_check_error(CodeCheck check) {
+  switch (check) {
+    case CodeCheck::kAccepted:
+      return std::nullopt;
+    case CodeCheck::kIncorrect:
+      return param_error("form_code_incorrect", "code", "Incorrect code");
+    case CodeCheck::kExpired:
+      return param_error("verification_expired", "code", "This verification has expired", 400);
+    case CodeCheck::kTooManyAttempts:
+      return param_error("too_many_attempts", "code", "Too many failed attempts", 400);
+    case CodeCheck::kNoCode:
+      return param_error("verification_failed", "code", "No code was sent", 400);
+  }
+  return std::nullopt;
+}
+
 }  // namespace ledgora::auth

@@ -4,9 +4,11 @@
 // attempts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "auth_context.h"
+#include "fapi_call.h"
 #include "db/database.h"
 #include "ledgora/result.h"
 
@@ -27,6 +29,9 @@ Status issue_email_code(db::Database& db, const AuthContext& ctx, const CodeTarg
 Result<CodeCheck> check_email_code(db::Database& db, const AuthContext& ctx,
                                    const std::string& purpose, const std::string& subject_id,
                                    const std::string& code);
+
+// The service's error for a refused code (on the `code` parameter); none when accepted.
+std::optional<ServiceError> code_check_error(CodeCheck check);
 
 // Whether a code was issued for the subject (and which address it went to).
 Result<std::string> pending_code_email_id(db::Database& db, const std::string& purpose,

@@ -241,18 +241,7 @@ Answer attempt_email(Call& call) {
   auto check = check_email_code(call.db, call.ctx, "email_verification", id,
                                 call.param("code").value_or(""));
   if (!check) return fail(check.error());
-  switch (check.value()) {
-    case CodeCheck::kAccepted:
-      break;
-    case CodeCheck::kIncorrect:
-      return param_error("form_code_incorrect", "code", "Incorrect code");
-    case CodeCheck::kExpired:
-      return param_error("verification_expired", "code", "This verification has expired", 400);
-    case CodeCheck::kTooManyAttempts:
-      return param_error("too_many_attempts", "code", "Too many failed attempts", 400);
-    case CodeCheck::kNoCode:
-      return param_error("verification_failed", "code", "No code was sent", 400);
-  }
+  if (auto refused = code_check_error(check.value())) return *refused;
   auto st = call.db.prepare("UPDATE email_addresses SET verified = 1 WHERE id = ?");
   if (!st) return fail(st.error());
   st->bind(1, id);
