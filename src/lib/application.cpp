@@ -81,4 +81,12 @@ void Application::on_external_navigation(std::string_view uri) {
   if (auto st = platform::open_url(url); !st) platform::log_warning(st.error().message);
 }
 
+void Application::on_download_finished(const std::string& path, const std::string& file_name) {
+  bridge_->emit("download-finished", {{"path", path}, {"fileName", file_name}});
+}
+
+void Application::on_download_failed(const std::string& file_name, const std::string& message) {
+  bridge_->emit("download-failed", {{"fileName", file_name}, {"message", message}});
+}
+
 }  // namespace ledgora

@@ -42,6 +42,14 @@ class Application final : public platform::MessageSink {
   // Opens links that leave the app in the system browser, within the opener's scope.
   void on_external_navigation(std::string_view uri) override;
 
+  // Downloads the page offered end in one of two events to the UI:
+  // - `download-finished` {"path": "<absolute path>", "fileName": "<final name>"}
+  //   when the file is saved in the user's download folder;
+  // - `download-failed` {"fileName": "<name>", "message": "<one line>"} when it
+  //   could not be saved.
+  void on_download_finished(const std::string& path, const std::string& file_name) override;
+  void on_download_failed(const std::string& file_name, const std::string& message) override;
+
  private:
   Application(AppContext context, CommandTable commands)
       : context_(std::move(context)), table_(std::move(commands)) {}

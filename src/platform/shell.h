@@ -38,7 +38,8 @@ struct ShellConfig {
   bool automation = false;  // allow WebDriver sessions to control the window
 };
 
-// Receives what the page sends over the bridge. Main thread.
+// Receives what the page sends over the bridge and what the web view
+// reports about it. Main thread.
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
@@ -48,6 +49,11 @@ class MessageSink {
   // The user followed a link or opened a window leading off the app's own
   // origin; the web view stays where it is.
   virtual void on_external_navigation(std::string_view uri) = 0;
+  // A file the page offered was saved: `path` is absolute, `file_name` its
+  // last component (the suggested name made safe, numbered if it was taken).
+  virtual void on_download_finished(const std::string& path, const std::string& file_name) = 0;
+  // A file the page offered could not be saved; nothing is left under its name.
+  virtual void on_download_failed(const std::string& file_name, const std::string& message) = 0;
 };
 
 class Shell {

@@ -91,6 +91,8 @@ Status GtkShell::open_main_window(MessageSink& sink) {
             running_ = false;
           },
   });
+  downloads_ = std::make_unique<DownloadHandler>(DownloadHandler::Options{
+      .context = context_, .window = window_.get(), .origin = origin_, .sink = &sink});
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/linux/download_handler.h"
 #include "platform/linux/main_window.h"
 #include "platform/shell.h"
 
@@ -44,6 +45,7 @@ class GtkShell final : public Shell, public BridgeHost {
   std::string origin_;
   WebKitWebContext* context_ = nullptr;  // the default context; not owned
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<DownloadHandler> downloads_;  // after window_: goes first
   bool running_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/bridge.h"
+#include "lib/download_source.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/x11_present.h"
 
@@ -131,7 +132,7 @@ gboolean MainWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
   return TRUE;
 }
 
-gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+gboolean MainWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                       WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
@@ -142,7 +143,10 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string target = uri != nullptr ? uri : "";
-  const bool own = origin_of(target) == self->options_.origin;
+  const char* page = webkit_web_view_get_uri(view);
+  // Blob and data URLs the page made (an export's <a download>) are its own:
+  // WebKit turns them into downloads; the system browser could not open them.
+  const bool own = is_own_content_url(target, page != nullptr ? page : "", self->options_.origin);
   // The app never opens windows; and a click on a link off the app's origin
   // goes to the browser instead of replacing the UI.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
