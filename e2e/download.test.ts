@@ -191,3 +191,25 @@ describe('downloads from elsewhere', () => {
 	});
 });
 
+
+describe('links that leave the app', () => {
+	it('still go to the system browser when the user clicks them', async () => {
+		const url = 'https://ledgora.example/yardim';
+		const before = handler.opened().length;
+		await browser.execute((url: string) => {
+			const a = document.createElement('a');
+			a.id = 'e2e-external';
+			a.href = url;
+			a.textContent = 'yardım';
+			document.body.append(a);
+		}, url);
+		await browser.$('#e2e-external').click();
+		await browser.waitUntil(async () => handler.opened().length > before, {
+			timeout: 10_000,
+			timeoutMsg: 'the link did not reach the browser'
+		});
+		assert.deepEqual(handler.opened().slice(before), [url]);
+		assert.equal(await browser.execute(() => location.protocol), 'ledgora:', 'the UI stays');
+		await browser.execute(() => document.getElementById('e2e-external')?.remove());
+	});
+});
