@@ -131,6 +131,16 @@ describe('downloads offered by the page', () => {
 		assert.equal(existsSync(join(process.env.HOME!, 'evil.xlsx')), false);
 	});
 
+	it('gives a file whose offered name leaves nothing usable a fallback name', async () => {
+		let seen = (await events()).length;
+		for (const name of ['..', '   ']) {
+			await offer(name, BYTES);
+			const saved = await nextEvent(seen++);
+			assert.equal(saved.event, 'download-finished', name);
+		}
+		assert.deepEqual(savedNames(), ['indirilen-dosya', 'indirilen-dosya (1)']);
+	});
+
 	it('reports a folder it cannot write to and leaves nothing behind', async () => {
 		// A file where the folder should be: no folder can be made there.
 		writeFileSync(downloads, 'not a folder');
