@@ -42,7 +42,11 @@ before(async () => {
 			w.__downloads ??= [];
 			return w.__LEDGORA__.callback((e) => w.__downloads!.push(e));
 		});
-		const listened = await invokeInPage(browser, 'event_listen', { event, target: 'any', handler: callback });
+		const listened = await invokeInPage(browser, 'event_listen', {
+			event,
+			target: 'any',
+			handler: callback
+		});
 		assert.equal(listened.ok, true, JSON.stringify(listened));
 	}
 });
@@ -190,7 +194,10 @@ describe('downloads from elsewhere', () => {
 			frame.src = url;
 			document.body.append(frame);
 		}, `http://127.0.0.1:${address.port}/rapor`);
-		await browser.waitUntil(async () => requests > 0, { timeout: 15_000, timeoutMsg: 'never asked' });
+		await browser.waitUntil(async () => requests > 0, {
+			timeout: 15_000,
+			timeoutMsg: 'never asked'
+		});
 		// An own download after it: once that one is reported, the foreign one has been dealt with.
 		await offer('sonra.xlsx', BYTES);
 		const next = await nextEvent(seen);
@@ -200,7 +207,6 @@ describe('downloads from elsewhere', () => {
 		await browser.execute(() => document.querySelectorAll('iframe').forEach((f) => f.remove()));
 	});
 });
-
 
 describe('links that leave the app', () => {
 	it('still go to the system browser when the user clicks them', async () => {

@@ -90,9 +90,8 @@ std::string safe_download_name(std::string_view suggested) {
       dot != std::string_view::npos && name.size() - dot <= kMaxExtensionBytes) {
     extension = name.substr(dot);
   }
-  const std::string_view stem =
-      trim_spaces(cut_utf8(name.substr(0, name.size() - extension.size()),
-                           kMaxDownloadNameBytes - extension.size()));
+  const std::string_view stem = trim_spaces(cut_utf8(name.substr(0, name.size() - extension.size()),
+                                                     kMaxDownloadNameBytes - extension.size()));
   return std::string(stem) + std::string(extension);
 }
 

@@ -35,8 +35,14 @@ TEST(DownloadNameTest, KeepsOnlyASafeLastComponent) {
       {"DEL", "rapor\x7f.xlsx", "rapor.xlsx"},
       {"C1 control (U+0085)", "rapor\xc2\x85.xlsx", "rapor.xlsx"},
       {"stray continuation byte", "rapor\x80.xlsx", "rapor.xlsx"},
-      {"overlong slash cannot sneak a separator", "..\xc0\xaf" "evil", "evil"},
-      {"lone surrogate", "a\xed\xa0\x80" "b", "ab"},
+      {"overlong slash cannot sneak a separator",
+       "..\xc0\xaf"
+       "evil",
+       "evil"},
+      {"lone surrogate",
+       "a\xed\xa0\x80"
+       "b",
+       "ab"},
       {"cut sequence at the end", "rapor\xc4", "rapor"},
       {"only control characters", "\x01\x02", "indirilen-dosya"},
       {"emoji kept", "rapor \xf0\x9f\x8c\xb0.xlsx", "rapor \xf0\x9f\x8c\xb0.xlsx"},
@@ -77,12 +83,9 @@ TEST(DownloadNameTest, NumbersAlternativesLikeABrowser) {
     unsigned n;
     const char* expected;
   } cases[] = {
-      {"Rapor ı.xlsx", 0, "Rapor ı.xlsx"},
-      {"Rapor ı.xlsx", 1, "Rapor ı (1).xlsx"},
-      {"Rapor ı.xlsx", 12, "Rapor ı (12).xlsx"},
-      {"indirilen-dosya", 2, "indirilen-dosya (2)"},
-      {"arsiv.tar.gz", 1, "arsiv.tar (1).gz"},
-      {".profile", 1, ".profile (1)"},
+      {"Rapor ı.xlsx", 0, "Rapor ı.xlsx"},       {"Rapor ı.xlsx", 1, "Rapor ı (1).xlsx"},
+      {"Rapor ı.xlsx", 12, "Rapor ı (12).xlsx"}, {"indirilen-dosya", 2, "indirilen-dosya (2)"},
+      {"arsiv.tar.gz", 1, "arsiv.tar (1).gz"},   {".profile", 1, ".profile (1)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(numbered_download_name(c.name, c.n), c.expected) << c.name << " " << c.n;

@@ -43,8 +43,7 @@ class DownloadHandler::Transfer {
   }
 
  private:
-  static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested,
-                                        gpointer data) {
+  static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
     auto* self = static_cast<Transfer*>(data);
     self->file_name_ = safe_download_name(suggested != nullptr ? suggested : "");
     auto folder = ensure_download_folder();
@@ -90,8 +89,8 @@ class DownloadHandler::Transfer {
 };
 
 DownloadHandler::DownloadHandler(Options options) : options_(std::move(options)) {
-  started_handler_ = g_signal_connect(options_.context, "download-started",
-                                      G_CALLBACK(on_started), this);
+  started_handler_ =
+      g_signal_connect(options_.context, "download-started", G_CALLBACK(on_started), this);
 }
 
 DownloadHandler::~DownloadHandler() {
@@ -125,8 +124,8 @@ void DownloadHandler::done(Transfer& transfer) {
     transfer.discard_file();
     std::string line = *failure;
     std::replace(line.begin(), line.end(), '\n', ' ');
-    const std::string name = transfer.file_name().empty() ? safe_download_name("")
-                                                           : transfer.file_name();
+    const std::string name =
+        transfer.file_name().empty() ? safe_download_name("") : transfer.file_name();
     options_.sink->on_download_failed(name, line);
   } else {
     options_.sink->on_download_finished(transfer.path().string(), transfer.file_name());
