@@ -24,7 +24,11 @@ describe('journal filters from the address', () => {
 		['range=all', 'all', { from: null, to: null }],
 		['range=custom', 'custom', { from: null, to: null }],
 		['range=custom&from=2026-09-01', 'custom', { from: '2026-09-01', to: null }],
-		['range=custom&from=2026-09-01&to=2026-10-01', 'custom', { from: '2026-09-01', to: '2026-10-01' }],
+		[
+			'range=custom&from=2026-09-01&to=2026-10-01',
+			'custom',
+			{ from: '2026-09-01', to: '2026-10-01' }
+		],
 		['range=custom&from=yesterday&to=2026-10-01', 'custom', { from: null, to: '2026-10-01' }],
 		// The custom days count only for the custom range.
 		['range=month&from=2026-09-01', 'month', { from: '2026-12-01', to: TODAY }],
@@ -93,15 +97,27 @@ describe('journal address changes', () => {
 		[pageChange(4), '/transactions?range=custom&from=2026-09-01&type=sale&page=4'],
 		[pageChange(1), '/transactions?range=custom&from=2026-09-01&type=sale'],
 		[presetChanges('season', { from: '2026-09-01', to: null }, TODAY), '/transactions?type=sale'],
-		[presetChanges('month', { from: '2026-09-01', to: null }, TODAY), '/transactions?range=month&type=sale']
+		[
+			presetChanges('month', { from: '2026-09-01', to: null }, TODAY),
+			'/transactions?range=month&type=sale'
+		]
 	])('%o gives %s', (changes, address) => {
 		expect(journalAddress(url, changes)).toBe(address);
 	});
 
 	it.each([
-		[{ from: '2026-12-01', to: TODAY }, { range: 'custom', from: '2026-12-01', to: TODAY }],
-		[{ from: null, to: null }, { range: 'custom', from: TODAY, to: TODAY }],
-		[{ from: '2025-08-01', to: '2026-07-31' }, { range: 'custom', from: '2025-08-01', to: '2026-07-31' }]
+		[
+			{ from: '2026-12-01', to: TODAY },
+			{ range: 'custom', from: '2026-12-01', to: TODAY }
+		],
+		[
+			{ from: null, to: null },
+			{ range: 'custom', from: TODAY, to: TODAY }
+		],
+		[
+			{ from: '2025-08-01', to: '2026-07-31' },
+			{ range: 'custom', from: '2025-08-01', to: '2026-07-31' }
+		]
 	])('choosing the custom range over %o writes %o', (range, changes) => {
 		expect(presetChanges('custom', range, TODAY)).toEqual(changes);
 	});
@@ -110,7 +126,11 @@ describe('journal address changes', () => {
 		// Moving one picker writes only its own bound, even when the other shows today.
 		[{ from: '2026-10-01', to: TODAY }, { from: null, to: null }, { from: '2026-10-01' }],
 		[{ from: TODAY, to: '2026-12-20' }, { from: null, to: null }, { to: '2026-12-20' }],
-		[{ from: '2026-09-02', to: '2026-10-01' }, { from: '2026-09-01', to: '2026-10-01' }, { from: '2026-09-02' }],
+		[
+			{ from: '2026-09-02', to: '2026-10-01' },
+			{ from: '2026-09-01', to: '2026-10-01' },
+			{ from: '2026-09-02' }
+		],
 		[{ from: '2026-09-01', to: '2026-10-01' }, { from: '2026-09-01', to: '2026-10-01' }, {}]
 	])('pickers at %o over %o write %o', (next, range, changes) => {
 		expect(boundChanges(next, range, TODAY)).toEqual(changes);

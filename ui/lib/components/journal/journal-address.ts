@@ -74,7 +74,11 @@ export function journalAddress(url: URL, changes: AddressChanges): string {
  * Choosing a period. `custom` starts from the bounds listed now (today for a
  * missing one); the others drop the custom days, and the default drops `range`.
  */
-export function presetChanges(chosen: PresetValue, range: DayRange, today: IsoDate): AddressChanges {
+export function presetChanges(
+	chosen: PresetValue,
+	range: DayRange,
+	today: IsoDate
+): AddressChanges {
 	if (chosen === 'custom') {
 		return { range: 'custom', from: range.from ?? today, to: range.to ?? today };
 	}
@@ -85,7 +89,11 @@ export function presetChanges(chosen: PresetValue, range: DayRange, today: IsoDa
  * A day picker of the custom range changed: only the bound the user moved is
  * written. The pickers show today for a missing bound.
  */
-export function boundChanges(next: { from: IsoDate; to: IsoDate }, range: DayRange, today: IsoDate): AddressChanges {
+export function boundChanges(
+	next: { from: IsoDate; to: IsoDate },
+	range: DayRange,
+	today: IsoDate
+): AddressChanges {
 	const changes: AddressChanges = {};
 	if (next.from !== (range.from ?? today)) changes.from = next.from;
 	if (next.to !== (range.to ?? today)) changes.to = next.to;
