@@ -25,7 +25,11 @@ describe('list address', () => {
 		[{ type: 'deposit' }, { dropPage: true }, '/transactions?type=deposit&customer=c1'],
 		[{ page: 4 }, { dropPage: true }, '/transactions?type=sale&customer=c1&page=4'],
 		[{ page: null }, { dropPage: true }, '/transactions?type=sale&customer=c1'],
-		[{ range: 'custom', from: '2026-01-01' }, {}, '/transactions?type=sale&page=3&customer=c1&range=custom&from=2026-01-01']
+		[
+			{ range: 'custom', from: '2026-01-01' },
+			{},
+			'/transactions?type=sale&page=3&customer=c1&range=custom&from=2026-01-01'
+		]
 	])('%o (%o) gives %s', (changes, options, address) => {
 		expect(addressWith(url, changes, options)).toBe(address);
 	});
