@@ -88,6 +88,8 @@ function show(
 		type?: RecordableKind | null;
 		customer?: Counterparty | null;
 		address?: string;
+		preset?: string;
+		range?: { from: string | null; to: string | null };
 	} = {}
 ) {
 	nav.url = new URL(`http://app${extra.address ?? '/transactions'}`);
@@ -95,8 +97,8 @@ function show(
 		products: [FINDIK],
 		productsError: null,
 		journal: journalPage(items, extra.totalItems),
-		preset: 'season',
-		range: { from: '2026-08-01', to: '2026-12-16' },
+		preset: extra.preset ?? 'season',
+		range: extra.range ?? { from: '2026-08-01', to: '2026-12-16' },
 		type: extra.type ?? null,
 		customerId: extra.customer?.id ?? null,
 		customer: extra.customer ?? null
@@ -122,6 +124,7 @@ describe('journal page', () => {
 	beforeEach(() => {
 		configureApi({ baseUrl: 'http://api.test', getToken: async () => 't' });
 		Element.prototype.scrollIntoView ??= () => {};
+		Element.prototype.hasPointerCapture ??= () => false;
 		vi.spyOn(toast, 'success');
 		vi.spyOn(toast, 'error');
 	});
@@ -370,5 +373,45 @@ describe('journal page', () => {
 		show([], { address: '/transactions?customer=gone' });
 		expect(screen.getAllByRole('combobox')[0]).toHaveTextContent('Müşteri seçin…');
 		expect(screen.queryByRole('button', { name: 'Müşteri filtresini kaldır' })).toBeNull();
+	});
+
+	it.each([
+		// The custom range starts from the days listed now.
+		[
+			'season',
+			'/transactions?type=sale&page=2',
+			'Tarih aralığı',
+			'/transactions?type=sale&range=custom&from=2026-08-01&to=2026-12-16'
+		],
+		['season', '/transactions?page=2', 'Bu ay', '/transactions?range=month'],
+		['month', '/transactions?range=month', 'Bu sezon', '/transactions']
+	])('from %s at %s, choosing "%s" goes to %s', async (preset, address, label, next) => {
+		const user = userEvent.setup();
+		show([deposit], {
+			preset,
+			address,
+			range: preset === 'month' ? { from: '2026-12-01', to: '2026-12-16' } : undefined
+		});
+		await user.click(screen.getByRole('combobox', { name: 'Dönem' }));
+		const options = screen.getAllByRole('option', { hidden: true });
+		expect(options.map((o) => o.textContent?.trim())).toEqual([
+			'Bugün',
+			'Bu hafta',
+			'Bu ay',
+			'Bu sezon',
+			'Geçen sezon',
+			'Tümü',
+			'Tarih aralığı'
+		]);
+		await user.click(options.find((o) => o.textContent?.trim() === label)!);
+		expect(lastAddress()).toBe(next);
+	});
+
+	it.each([
+		['custom', { from: null, to: null }, 'Tarih aralığı'],
+		['decade', { from: null, to: null }, 'Tümü']
+	])('shows the period %s (%o) as "%s"', (preset, range, label) => {
+		show([deposit], { preset, range });
+		expect(screen.getByRole('combobox', { name: 'Dönem' })).toHaveTextContent(label);
 	});
 });
