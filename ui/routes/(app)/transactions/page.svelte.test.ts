@@ -333,6 +333,13 @@ describe('journal page', () => {
 		expect(screen.queryByRole('navigation', { name: 'Sayfalar' }) !== null).toBe(shown);
 	});
 
+	it('keeps the count and the page control on a page past the last one', () => {
+		show([], { totalItems: 120, address: '/transactions?page=9' });
+		expect(screen.getByText('Bu filtreyle işlem yok')).toBeInTheDocument();
+		expect(screen.getByText('120 işlem')).toBeInTheDocument();
+		expect(screen.getByRole('navigation', { name: 'Sayfalar' })).toBeInTheDocument();
+	});
+
 	it('writes the chosen page, and no key for the first', async () => {
 		const user = userEvent.setup();
 		show([deposit], { totalItems: 120, address: '/transactions?type=deposit' });
