@@ -1,4 +1,5 @@
 import { ledger } from '$lib/api';
+import { NO_BUYER } from '$lib/components/journal/cells';
 import { todayIso } from '$lib/format';
 import { kindInfo, type JournalQuery, type LedgerEntry } from '$lib/ledger';
 import { dayCell, type ExportColumn } from './columns';
@@ -7,8 +8,6 @@ import { exportSheet } from './export-sheet';
 export const JOURNAL_EXPORT_PAGE_SIZE = 100;
 /** At most 5,000 entries go into one file. */
 export const JOURNAL_EXPORT_MAX_PAGES = 50;
-
-export const NO_BUYER = 'Alıcısız satış';
 
 export const JOURNAL_COLUMNS: readonly ExportColumn<LedgerEntry>[] = [
 	{ header: 'Tarih', value: (e) => dayCell(e.entryDate), format: 'day', width: 12 },
