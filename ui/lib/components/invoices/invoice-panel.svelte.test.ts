@@ -137,6 +137,26 @@ describe('invoice panel', () => {
 		expect(rowBoxes()[0]).toHaveAttribute('aria-checked', 'true');
 	});
 
+	it('stays busy until the page has reloaded the statement', async () => {
+		const { requests } = backend((r) =>
+			r.method === 'POST' ? json(201, { data: issued() }) : undefined
+		);
+		let reloaded = () => {};
+		const onissued = vi.fn(() => new Promise<void>((resolve) => (reloaded = resolve)));
+		render(InvoicePanel, { props: { buyerId: 'b1', lines: [S1], products: [FINDIK], onissued } });
+		const user = userEvent.setup();
+		await user.type(field('Fatura no'), 'A-1');
+		await user.click(issueButton());
+		await waitFor(() => expect(onissued).toHaveBeenCalledOnce());
+
+		// The old lines are still shown: issuing them again must not be possible yet.
+		expect(issueButton()).toBeDisabled();
+		await user.click(issueButton());
+		reloaded();
+		await waitFor(() => expect(issueButton()).toBeEnabled());
+		expect(posts(requests)).toHaveLength(1);
+	});
+
 	it('disables the button once every sale is unticked, and "Tümünü seç" brings them back', async () => {
 		backend();
 		const { user } = setup({ lines: [S1, S2] });
