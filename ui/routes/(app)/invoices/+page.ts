@@ -1,6 +1,6 @@
 import { error } from '@sveltejs/kit';
 import { invoices, pageFailure } from '$lib/api';
-import { pageIndex } from '$lib/components/customers/list-address';
+import { pageIndex } from '$lib/components/list-address';
 import { INVOICE_PAGE_SIZE } from '$lib/components/invoices';
 import type { PageLoad } from './$types';
 
