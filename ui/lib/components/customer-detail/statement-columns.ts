@@ -119,7 +119,8 @@ export function cellText(id: ColumnId, line: StatementLine, tab: CustomerTab): C
 		case 'amount': {
 			const text = formatMoney(line.amount);
 			if (tab !== 'all') return plain(text);
-			const counts = line.amount !== null && line.amount !== undefined && changes(line.balanceDelta);
+			const counts =
+				line.amount !== null && line.amount !== undefined && changes(line.balanceDelta);
 			return plain(text, !counts);
 		}
 		case 'gross':

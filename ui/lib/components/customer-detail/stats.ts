@@ -42,10 +42,7 @@ function salesCells(sales: readonly StatementLine[]): StatCell[] {
  * purchases from us, for a grower the custody and what we bought (and what we
  * sold when there is any), over the period's statement.
  */
-export function customerStats(
-	customer: Counterparty,
-	lines: readonly StatementLine[]
-): StatCell[] {
+export function customerStats(customer: Counterparty, lines: readonly StatementLine[]): StatCell[] {
 	const state = balanceState(customer.balance);
 	const cells: StatCell[] = [
 		{
@@ -67,16 +64,18 @@ export function customerStats(
 			: { label: 'Emanetteki fındık', value: formatKg(custody) }
 	);
 	const bought = totals(lines.filter((l) => l.type === 'purchase'));
-	cells.push({ label: 'Aldığımız fındık', value: formatKg(bought.kg), hint: formatMoney(bought.money) });
+	cells.push({
+		label: 'Aldığımız fındık',
+		value: formatKg(bought.kg),
+		hint: formatMoney(bought.money)
+	});
 	if (totals(sales).kg !== 0) cells.push(salesCells(sales)[0]);
 	return cells;
 }
 
 /** Whether the customer still has money or nuts on account. */
 export function hasOpenAccount(customer: Counterparty): boolean {
-	return (
-		(customer.balance ?? 0) !== 0 || (customer.deposits ?? []).some((d) => d.depositKg !== 0)
-	);
+	return (customer.balance ?? 0) !== 0 || (customer.deposits ?? []).some((d) => d.depositKg !== 0);
 }
 
 /** The customer delete dialog's text. */

@@ -21,7 +21,9 @@ export const load = (async ({ params, url, parent, depends }) => {
 	if (customer.status === 'fulfilled' && statement.status === 'fulfilled') {
 		return { customer: customer.value, statement: statement.value, period, seasons };
 	}
-	const failures = [customer, statement].flatMap((r) => (r.status === 'rejected' ? [r.reason] : []));
+	const failures = [customer, statement].flatMap((r) =>
+		r.status === 'rejected' ? [r.reason] : []
+	);
 	// A deleted customer and an id the server cannot read both mean "not here",
 	// whichever of the two reads said so.
 	if (failures.some(missing)) error(404, NOT_FOUND);
