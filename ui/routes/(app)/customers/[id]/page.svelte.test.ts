@@ -32,6 +32,12 @@ vi.mock('$app/state', () => ({
 	}
 }));
 
+const exportSheet = vi.hoisted(() => vi.fn(async () => 'x.xlsx'));
+vi.mock('$lib/export', async (original) => ({
+	...(await original<typeof import('$lib/export')>()),
+	exportSheet
+}));
+
 const FINDIK: Product = {
 	id: 'p1',
 	name: 'Fındık',
@@ -136,6 +142,7 @@ describe('customer page', () => {
 		vi.restoreAllMocks();
 		nav.goto.mockClear();
 		nav.invalidateAll.mockClear();
+		exportSheet.mockClear();
 	});
 
 	it('shows the customer, its facts and its figures', () => {
@@ -545,5 +552,46 @@ describe('customer page', () => {
 		);
 		expect(screen.getByText('Müşteri bulunamadı. Silinmiş olabilir.')).toBeInTheDocument();
 		expect(screen.queryByRole('button', { name: /Yeniden dene/ })).toBeNull();
+	});
+
+	it('exports the statement oldest first', async () => {
+		fakeFetch(json(200, { data: {} }));
+		const { user } = show({ customer: { ...ALI, displayName: 'Yeşil Çiftlik Gıda' } });
+		const menu = await openMenu(user, screen.getByRole('button', { name: 'Diğer seçenekler' }));
+		await user.click(within(menu).getByText('Excel’e aktar'));
+		await waitFor(() => expect(exportSheet).toHaveBeenCalledTimes(1));
+		const [sheet] = exportSheet.mock.calls[0] as unknown as [
+			{ fileName: string; sheetName: string; records: StatementLine[]; columns: unknown[] }
+		];
+		expect(sheet.fileName).toBe('yesil-ciftlik-gida-hesap-ekstresi-2025-12-15');
+		expect(sheet.sheetName).toBe('Hesap ekstresi');
+		expect(sheet.records.map((l) => l.id)).toEqual(['e1', 'e2']);
+		expect(sheet.columns).toHaveLength(13);
+	});
+
+	it('reports a failed export', async () => {
+		fakeFetch(json(200, { data: {} }));
+		exportSheet.mockRejectedValueOnce(new TypeError('boom'));
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		const { user } = show();
+		const menu = await openMenu(user, screen.getByRole('button', { name: 'Diğer seçenekler' }));
+		await user.click(within(menu).getByText('Excel’e aktar'));
+		await waitFor(() =>
+			expect(toast.error).toHaveBeenCalledWith(
+				'Sunucuda beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'
+			)
+		);
+	});
+
+	it('edits the customer with the customer form and reloads', async () => {
+		const { requests } = fakeFetch(json(200, { data: { ...ALI, version: 8 } }));
+		const { user } = show({ customer: { ...ALI, firstName: 'Ali', lastName: 'Çelik' } });
+		await user.click(screen.getByRole('button', { name: 'Düzenle' }));
+		const dialog = await screen.findByRole('dialog');
+		await user.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+		await waitFor(() => expect(nav.invalidateAll).toHaveBeenCalledTimes(1));
+		expect(requests.map((r) => [r.method, new URL(r.url).pathname, r.headers['if-match']])).toEqual(
+			[['PUT', '/api/v1/counterparties/c1', '"7"']]
+		);
 	});
 });
