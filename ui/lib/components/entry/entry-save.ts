@@ -1,6 +1,6 @@
 // Sends what the entry dialog holds as the kind's request and words the answer.
 
-import { ledger, type Product } from '$lib/api';
+import { analytics, ledger, type Product } from '$lib/api';
 import { formatKg, formatMoney } from '$lib/format';
 import { entryBodies, type Counterparty, type LedgerEntry, type RecordableKind } from '$lib/ledger';
 import type { EntryFormValues } from './entry-form';
@@ -120,4 +120,13 @@ export async function saveEntry(s: EntryToSave): Promise<string> {
 			);
 			return `${formatMoney(v.amount)} tahsilat kaydedildi.`;
 	}
+}
+
+/**
+ * The warehouse stock of a product, for a sale's preview; null when the
+ * product is not listed. Rejects when the summary cannot be read.
+ */
+export async function readStock(productId: string): Promise<number | null> {
+	const summary = await analytics.summary();
+	return summary.products.find((p) => p.productId === productId)?.stockKg ?? null;
 }

@@ -1,0 +1,10 @@
+export { default as CustomerHeader } from './customer-header.svelte';
+export { default as CustomerTabs } from './customer-tabs.svelte';
+export { default as SectionBar } from './section-bar.svelte';
+export { default as StatementTable } from './statement-table.svelte';
+export { default as QuickEntryRow } from './quick-entry-row.svelte';
+export * from './tabs';
+export * from './period';
+export * from './stats';
+export * from './statement-columns';
+export * from './quick-entry';
