@@ -41,9 +41,14 @@ after(async () => {
 	await stack?.dispose();
 });
 
-/** The control a label names (its `for`), matched on the label's own first text. */
+/**
+ * The control a dialog's label names (its `for`), matched on the label's own
+ * first text; the page behind the dialog has fields of the same names.
+ */
 async function field(label: string) {
-	const element = browser.$(`//label[starts-with(normalize-space(.), ${JSON.stringify(label)})]`);
+	const element = browser.$(
+		`//*[@data-slot="dialog-content"]//label[starts-with(normalize-space(.), ${JSON.stringify(label)})]`
+	);
 	await element.waitForExist({ timeout: TIMEOUT });
 	const id = await element.getAttribute('for');
 	return browser.$(`[id="${id}"]`);
@@ -56,6 +61,9 @@ async function typeInto(label: string, text: string): Promise<void> {
 	await input.clearValue();
 	await input.addValue(text);
 }
+
+// A customer's page behind a dialog has a "Kaydet" button of its own.
+const DIALOG_BUTTON = '*[@data-slot="dialog-content"]//button';
 
 /** The open dialog's text, whitespace folded. */
 async function dialogText(): Promise<string> {
@@ -219,7 +227,7 @@ describe('entries', () => {
 		await typeInto('Kilo', '1000');
 		await typeInto('Randıman', '52');
 		await waitForDialogText('Randıman farkı +40 kg Esas (net) kilo 1.040 kg');
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await toast('1.040 kg fındık emanete alındı.');
 		await dialogClosed();
 	});
@@ -233,7 +241,7 @@ describe('entries', () => {
 		await dialogTitle('Fındık geldi ve alındı');
 		assert.equal(await (await field('Fiyat')).getValue(), '40,00');
 		await waitForDialogText('Tutar 41.600 ₺');
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await toast('1.040 kg fındık alındı: 41.600 ₺.');
 		await dialogClosed();
 	});
@@ -246,7 +254,7 @@ describe('entries', () => {
 		await waitForDialogText(
 			'160 kg emanetten fazla alınıyor: müşterinin bize 160 kg fındık borcu olur, getirdiğinde emanetten düşer.'
 		);
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await toast('1.200 kg fındık alındı: 48.000 ₺.');
 		await dialogClosed();
 	});
@@ -262,7 +270,7 @@ describe('entries', () => {
 		await waitForDialogText(
 			'Depoda bu kadar fındık yok: satıştan sonra depo -100 kg görünecek. Satış yine de kaydedilir.'
 		);
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await browser
 			.$(
 				`//*[@data-sonner-toast]//*[starts-with(normalize-space(.), ${JSON.stringify(`${kg(sold)} fındık satıldı → ${BUYER}: `)})]`
@@ -277,7 +285,7 @@ describe('entries', () => {
 		await pickCustomer(GROWER);
 		await typeInto('Tutar', '1000');
 		await waitForDialogText('Borcumuz 89.600 ₺ Borcumuz 88.600 ₺');
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await toast('1.000 ₺ ödeme kaydedildi.');
 		await dialogClosed();
 
@@ -285,7 +293,7 @@ describe('entries', () => {
 		await pickCustomer(GROWER);
 		await typeInto('Tutar', '500');
 		await waitForDialogText('Borcumuz 88.600 ₺ Borcumuz 89.100 ₺');
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await toast('500 ₺ tahsilat kaydedildi.');
 		await dialogClosed();
 	});
@@ -319,7 +327,7 @@ describe('entry dialog', () => {
 		);
 
 		await typeInto('Tutar', '250');
-		await clickText(browser, 'Kaydet ve yenisi', 'button');
+		await clickText(browser, 'Kaydet ve yenisi', DIALOG_BUTTON);
 		await toast('250 ₺ ödeme kaydedildi.');
 		await browser.waitUntil(async () => (await (await field('Tutar')).getValue()) === '', {
 			timeout: TIMEOUT,
@@ -361,10 +369,10 @@ describe('products and prices', () => {
 		await clickText(browser, 'Yeni ürün', 'button');
 		await waitForDialogText('Yeni ürün');
 		await typeInto('Ürün adı', 'Fındık');
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await waitForDialogText('Bu adla bir ürün zaten var.');
 		await typeInto('Ürün adı', 'Ceviz');
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await toast('Ceviz eklendi.');
 		await dialogClosed();
 		await browser.waitUntil(async () => /[?&]product=\d+/.test(await where(browser)), {
@@ -375,7 +383,7 @@ describe('products and prices', () => {
 		await browser.$('[aria-label="Ürün ayarları"]').click();
 		await waitForDialogText('Ürünü düzenle');
 		await typeInto('KDV oranı', '8');
-		await clickText(browser, 'Kaydet', 'button');
+		await clickText(browser, 'Kaydet', DIALOG_BUTTON);
 		await toast('Ürün kaydedildi.');
 	});
 
