@@ -1,14 +1,19 @@
-// The printed balance list, laid out page by page. WebKitGTK prints neither
-// @page margin boxes nor repeated table heads, so the pages are cut here:
-// every part of a page has a fixed height in millimetres and each page
-// carries its own table head and footer.
+// The printed balance list, laid out page by page. WebKitGTK (2.50) prints no
+// @page margin boxes, repeats no table heads and ignores @page margins (the
+// print dialog's page setup decides them), so the pages are cut here: every
+// part of a page has a fixed height in millimetres and each page carries its
+// own table head and footer.
+//
+// WebKitGTK lays an A4 print out about 174 mm wide and scales that to the
+// printable width, so the printable height is 246-252 mm at the usual margins
+// (none, the dialog's 6.35 mm, or 12/16 mm); a page of 240 mm fits all of them.
 import type { BalanceSheetLine } from '$lib/api';
 import { LOCALE } from '$lib/format';
 import type { BalanceView } from './balance-views';
 
-/** Heights in mm. The page is kept well inside an A4 sheet's printable area at any usual margin. */
+/** Heights in mm, as laid out (before the print scaling). */
 export const PRINT_LAYOUT = {
-	pageMm: 250,
+	pageMm: 240,
 	/** Organization head and summary row, on a view's first page. */
 	sheetHeadMm: 36,
 	/** The two head rows of the table. */
