@@ -31,6 +31,10 @@ export function balanceStatCells(view: BalanceView): StatCell[] {
 	return [
 		{ label: 'Depodaki fındık', value: format(stock), hint: 'Gelen − satılan', alert: stock < 0 },
 		...cells,
-		{ label: 'Bizim fındığımız', value: format(ownNutsKg(view)), hint: 'Depo − emanet + fındık alacağı' }
+		{
+			label: 'Bizim fındığımız',
+			value: format(ownNutsKg(view)),
+			hint: 'Depo − emanet + fındık alacağı'
+		}
 	];
 }

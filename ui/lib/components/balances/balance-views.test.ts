@@ -22,7 +22,12 @@ describe('nutProduct', () => {
 	const s = sheet({ hazelnuts: [tombul, sivri, levant] });
 	it.each([
 		['the chosen product', 'p3', [product('p2', 'Sivri')], 'p3'],
-		['the default product when none is chosen', null, [product('p1', 'Tombul', null), product('p2', 'Sivri')], 'p2'],
+		[
+			'the default product when none is chosen',
+			null,
+			[product('p1', 'Tombul', null), product('p2', 'Sivri')],
+			'p2'
+		],
 		['the first product without products known', null, [], 'p1'],
 		['the first when the chosen one is not in the sheet', 'gone', [product('p2', 'Sivri')], 'p1'],
 		['the first when the default one is not in the sheet', null, [product('p9', 'Yeni')], 'p1']

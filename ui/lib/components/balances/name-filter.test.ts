@@ -38,7 +38,12 @@ describe('filterLines', () => {
 
 	it('keeps the ranks of the unfiltered list', () => {
 		const ranked = filterLines(
-			[line('a', 'Ahmet', 1), line('b', 'Burak', 1), line('c', 'Cem Kara', 1), line('d', 'Kara Ali', 1)],
+			[
+				line('a', 'Ahmet', 1),
+				line('b', 'Burak', 1),
+				line('c', 'Cem Kara', 1),
+				line('d', 'Kara Ali', 1)
+			],
 			'kara'
 		);
 		expect(ranked.map((r) => [r.rank, r.line.counterpartyId])).toEqual([

@@ -49,7 +49,10 @@ describe('printBalances', () => {
 	});
 
 	it('prints the document from the body under a dated title and undoes it afterwards', async () => {
-		await printBalances({ views: [money, nuts], organization: ORG, asOf: '2026-12-16T07:45:00Z' }, NOW);
+		await printBalances(
+			{ views: [money, nuts], organization: ORG, asOf: '2026-12-16T07:45:00Z' },
+			NOW
+		);
 		expect(seen).toEqual([{ title: 'Borç-Alacak 2026-12-16', pages: 2, child: true }]);
 		// Printing is still going on until the web view says it is over.
 		expect(printed()).not.toBeNull();
@@ -60,7 +63,10 @@ describe('printBalances', () => {
 	});
 
 	it('lays out each sheet: head, summary, paired rows, an empty side and the totals', async () => {
-		await printBalances({ views: [money, nuts], organization: ORG, asOf: '2026-12-16T07:45:00Z' }, NOW);
+		await printBalances(
+			{ views: [money, nuts], organization: ORG, asOf: '2026-12-16T07:45:00Z' },
+			NOW
+		);
 		const [moneyPage, nutPage] = document.querySelectorAll('[data-testid="print-page"]');
 
 		const head = moneyPage.querySelector('.bp-head')!;
@@ -101,12 +107,16 @@ describe('printBalances', () => {
 			[...nutPage.querySelectorAll('[data-testid="print-summary"] dt')].map((c) => text(c))
 		).toEqual(['Depodaki fındık', 'Fındık alacağımız', 'Fındık borcumuz', 'Net borçluyuz']);
 		expect(text(nutPage.querySelector('[data-testid="print-summary"] dd'))).toBe('-120,00 kg');
-		expect(
-			[...nutPage.querySelectorAll('.bp-head-columns th')].map((c) => text(c))
-		).toEqual(['No', 'Müşteri / Firma', 'Kilo', '', 'No', 'Müşteri / Firma', 'Kilo']);
-		expect(
-			[...nutPage.querySelectorAll('.bp-head-sides th')].map((c) => text(c))
-		).toEqual([
+		expect([...nutPage.querySelectorAll('.bp-head-columns th')].map((c) => text(c))).toEqual([
+			'No',
+			'Müşteri / Firma',
+			'Kilo',
+			'',
+			'No',
+			'Müşteri / Firma',
+			'Kilo'
+		]);
+		expect([...nutPage.querySelectorAll('.bp-head-sides th')].map((c) => text(c))).toEqual([
 			'Fındık alacağımız Getirdiğinden fazlasını aldıklarımız · 3 hesap',
 			'',
 			'Fındık borcumuz Emanette tuttuğumuz fındık · 8 hesap'
@@ -127,10 +137,16 @@ describe('printBalances', () => {
 
 	it('shows the organization image instead of the initials when there is one', async () => {
 		await printBalances(
-			{ views: [money], organization: { name: 'İşletme', imageUrl: 'https://img.test/o.png' }, asOf: '2026-12-16T07:45:00Z' },
+			{
+				views: [money],
+				organization: { name: 'İşletme', imageUrl: 'https://img.test/o.png' },
+				asOf: '2026-12-16T07:45:00Z'
+			},
 			NOW
 		);
-		expect(printed()?.querySelector('img.bp-mark')?.getAttribute('src')).toBe('https://img.test/o.png');
+		expect(printed()?.querySelector('img.bp-mark')?.getAttribute('src')).toBe(
+			'https://img.test/o.png'
+		);
 		expect(printed()?.querySelector('.bp-initials')).toBeNull();
 	});
 

@@ -86,7 +86,11 @@ describe('printPages', () => {
 	it('cuts a long list into full pages and keeps every row once, in order', () => {
 		const count = firstFull + nextWithTotal + 5;
 		const pages = printPages([money(count, 3)]);
-		expect(pages.map((p) => p.rows.length)).toEqual([firstFull, fit(room(false)), count - firstFull - fit(room(false))]);
+		expect(pages.map((p) => p.rows.length)).toEqual([
+			firstFull,
+			fit(room(false)),
+			count - firstFull - fit(room(false))
+		]);
 		expect(pages.flatMap((p) => p.rows.map((r) => r.receivable?.rank))).toEqual(
 			Array.from({ length: count }, (_, i) => i + 1)
 		);
