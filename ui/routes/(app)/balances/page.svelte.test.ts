@@ -164,7 +164,9 @@ describe('balances page', () => {
 			noScroll: true
 		});
 		await user.click(screen.getByRole('tab', { name: /Fındık/ }));
-		expect(nav.goto.mock.calls.at(-1)?.[0]).toBe('/balances?view=hazelnut&x=1');
+		expect((nav.goto.mock.calls.at(-1) as unknown[] | undefined)?.[0]).toBe(
+			'/balances?view=hazelnut&x=1'
+		);
 	});
 
 	it('filters names by Turkish rules and keeps the ranks', async () => {
