@@ -150,6 +150,26 @@ describe('printBalances', () => {
 		expect(printed()?.querySelector('.bp-initials')).toBeNull();
 	});
 
+	it.each(['load', 'error'])(
+		'waits for the organization image to %s before printing',
+		async (event) => {
+			vi.spyOn(HTMLImageElement.prototype, 'complete', 'get').mockReturnValue(false);
+			const done = printBalances(
+				{
+					views: [money],
+					organization: { name: 'İşletme', imageUrl: 'https://img.test/o.png' },
+					asOf: '2026-12-16T07:45:00Z'
+				},
+				NOW
+			);
+			await new Promise((resolve) => setTimeout(resolve, 0));
+			expect(seen).toEqual([]);
+			printed()!.querySelector('img')!.dispatchEvent(new Event(event));
+			await done;
+			expect(seen).toHaveLength(1);
+		}
+	);
+
 	it('cleans up an earlier print that never ended before the next one', async () => {
 		await printBalances({ views: [money], organization: ORG, asOf: '2026-12-16T07:45:00Z' }, NOW);
 		await printBalances({ views: [nuts], organization: ORG, asOf: '2026-12-16T07:45:00Z' }, NOW);

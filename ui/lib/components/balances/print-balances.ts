@@ -36,6 +36,25 @@ function nextFrame(): Promise<void> {
 	});
 }
 
+// The organization's image comes from the network; paper without it is worse
+// than a short wait, but a slow or broken image must not hold printing up.
+function imagesLoaded(root: ParentNode, timeoutMs = 3000): Promise<void> {
+	const waiting = [...root.querySelectorAll('img')]
+		.filter((img) => !img.complete)
+		.map(
+			(img) =>
+				new Promise<void>((resolve) => {
+					img.addEventListener('load', () => resolve(), { once: true });
+					img.addEventListener('error', () => resolve(), { once: true });
+				})
+		);
+	if (waiting.length === 0) return Promise.resolve();
+	return Promise.race([
+		Promise.all(waiting).then(() => undefined),
+		new Promise<void>((resolve) => setTimeout(resolve, timeoutMs))
+	]);
+}
+
 /**
  * Prints the views (nothing when there are none). WebKit's `window.print()`
  * returns once the job is handed over and fires `afterprint` after it; only
@@ -65,6 +84,9 @@ export async function printBalances(request: PrintRequest, now: Date = new Date(
 	pending = cleanUp;
 	window.addEventListener('afterprint', cleanUp);
 
+	await imagesLoaded(document.body.querySelector(':scope > .bp-document') ?? document);
 	await nextFrame();
+	// A newer print took over meanwhile.
+	if (pending !== cleanUp) return;
 	window.print();
 }
