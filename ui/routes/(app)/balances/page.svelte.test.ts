@@ -1,7 +1,8 @@
 import { render, screen, within } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
+import { toast } from 'svelte-sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { BalanceSheet, Product } from '$lib/api';
+import { API_ERROR_MESSAGES, type BalanceSheet, type Product } from '$lib/api';
 import { authState } from '$lib/auth/auth-state.svelte';
 import { line, lines, nutProductEntry, product, sheet } from '$lib/components/balances/fixtures';
 import BalancesPage from './+page.svelte';
@@ -242,6 +243,23 @@ describe('balances page', () => {
 		} finally {
 			vi.useRealTimers();
 		}
+	});
+
+	it('reports a failed export and can export again', async () => {
+		exportSheet.mockRejectedValueOnce(new Error('zip failed'));
+		const toastError = vi.spyOn(toast, 'error');
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		const user = userEvent.setup();
+		show('/balances');
+		const button = screen.getByRole('button', { name: 'Excel' });
+		await user.click(button);
+		await vi.waitFor(() =>
+			expect(toastError).toHaveBeenCalledWith(API_ERROR_MESSAGES.INTERNAL_ERROR)
+		);
+		expect(button).toBeEnabled();
+		expect(exportSheet.mock.calls[0]).toMatchObject([
+			{ fileName: expect.stringMatching(/^borc-alacak-para-/), sheetName: 'Para' }
+		]);
 	});
 
 	it('prints both lists under the organization, then restores the title', async () => {
