@@ -1,7 +1,12 @@
 // Which chosen files the image picker hands on. The service refuses other
 // types and larger files too; checking here saves the upload.
 
-export const IMAGE_TYPES: readonly string[] = ['image/png', 'image/jpeg', 'image/gif', 'image/webp'];
+export const IMAGE_TYPES: readonly string[] = [
+	'image/png',
+	'image/jpeg',
+	'image/gif',
+	'image/webp'
+];
 export const IMAGE_MAX_BYTES = 10 * 1024 * 1024;
 
 export const IMAGE_HINT = 'JPG, PNG, GIF veya WEBP · en fazla 10 MB';
