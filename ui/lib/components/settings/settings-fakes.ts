@@ -111,3 +111,96 @@ export function fakeClerk(user: FakeUser, extra: Record<string, unknown> = {}) {
 		...extra
 	};
 }
+
+export function fakeMembership(
+	userId: string,
+	role: string,
+	names: { firstName?: string | null; lastName?: string | null; identifier?: string } = {}
+) {
+	return {
+		id: `mem_${userId}`,
+		role,
+		createdAt: new Date('2026-03-01T21:30:00Z'),
+		publicUserData: {
+			userId,
+			firstName: names.firstName ?? null,
+			lastName: names.lastName ?? null,
+			identifier: names.identifier ?? `${userId}@ledgora.test`,
+			imageUrl: '',
+			hasImage: false
+		}
+	};
+}
+export type FakeMembership = ReturnType<typeof fakeMembership>;
+
+export function fakeInvitation(id: string, emailAddress: string, role = 'org:member') {
+	return {
+		id,
+		emailAddress,
+		role,
+		createdAt: new Date('2026-12-01T09:00:00Z'),
+		revoke: vi.fn(async () => ({}))
+	};
+}
+export type FakeInvitation = ReturnType<typeof fakeInvitation>;
+
+const page = <T>(data: T[]) => ({ data, total_count: data.length });
+
+export function fakeOrganization(over: Record<string, unknown> = {}) {
+	const org = {
+		id: 'org_1',
+		name: 'Yılmaz Fındık',
+		imageUrl: 'https://img.test/org',
+		hasImage: false,
+		membersCount: 2,
+		pendingInvitationsCount: 0,
+		maxAllowedMemberships: 0,
+		adminDeleteEnabled: true,
+		members: [] as FakeMembership[],
+		invitations: [] as FakeInvitation[],
+		/** null: the role query fails. */
+		roles: [
+			{ key: 'org:admin', name: 'Admin', description: 'x' },
+			{ key: 'org:member', name: 'Member', description: 'y' }
+		] as { key: string; name: string; description: string }[] | null,
+		getMemberships: vi.fn(async (_p: Record<string, unknown>) => page(org.members)),
+		getInvitations: vi.fn(async (_p: Record<string, unknown>) => page(org.invitations)),
+		getRoles: vi.fn(async (_p: Record<string, unknown>) => {
+			if (!org.roles) throw serviceFailure('resource_not_found', undefined, 404);
+			return page(org.roles);
+		}),
+		update: vi.fn(async ({ name }: { name: string }) => {
+			org.name = name;
+			return org;
+		}),
+		setLogo: vi.fn(async ({ file }: { file: File | null }) => {
+			org.hasImage = file !== null;
+			return org;
+		}),
+		inviteMembers: vi.fn(
+			async ({ emailAddresses, role }: { emailAddresses: string[]; role: string }) => {
+				const added = emailAddresses.map((a, i) => fakeInvitation(`inv_new_${i}`, a, role));
+				org.invitations = [...org.invitations, ...added];
+				return added;
+			}
+		),
+		updateMember: vi.fn(async ({ userId, role }: { userId: string; role: string }) => {
+			const member = org.members.find((m) => m.publicUserData.userId === userId)!;
+			member.role = role;
+			return member;
+		}),
+		removeMember: vi.fn(async (userId: string) => {
+			org.members = org.members.filter((m) => m.publicUserData.userId !== userId);
+			return {};
+		}),
+		reload: vi.fn(async () => {
+			org.pendingInvitationsCount = org.invitations.length;
+			org.membersCount = org.members.length;
+			return org;
+		}),
+		destroy: vi.fn(async () => {}),
+		...over
+	};
+	return org;
+}
+export type FakeOrganization = ReturnType<typeof fakeOrganization>;
