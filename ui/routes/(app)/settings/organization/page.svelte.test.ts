@@ -210,6 +210,8 @@ describe('organization settings page', () => {
 		await ui.click(within(question).getByRole('button', { name: 'Çıkar' }));
 		await waitFor(() => expect(done).toHaveBeenCalledWith('Mehmet Kaya işletmeden çıkarıldı.'));
 		await waitFor(() => expect(screen.getAllByTestId('member-row')).toHaveLength(1));
+		// The freed seat shows: the record is read again.
+		expect(org.reload).toHaveBeenCalled();
 	});
 
 	it('counts seats: no invitation without a free seat, and no more addresses than seats', async () => {
@@ -345,6 +347,8 @@ describe('organization settings page', () => {
 		const file = new File(['png'], 'logo.png', { type: 'image/png' });
 		await ui.upload(within(info).getByTestId('image-picker-file'), file);
 		await waitFor(() => expect(done).toHaveBeenCalledWith('Logo güncellendi.'));
+		// setLogo answers a new record; the active one is read again to show it.
+		expect(org.reload).toHaveBeenCalled();
 		await ui.click(await within(info).findByRole('button', { name: 'Kaldır' }));
 		await waitFor(() => expect(done).toHaveBeenCalledWith('Logo kaldırıldı.'));
 		expect(org.setLogo).toHaveBeenLastCalledWith({ file: null });
