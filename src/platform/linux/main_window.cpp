@@ -7,6 +7,7 @@
 #include "lib/bridge.h"
 #include "lib/download_source.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/print_setup.h"
 #include "platform/linux/x11_present.h"
 
 namespace ledgora::platform::gtk {
@@ -103,6 +104,7 @@ void MainWindow::build() {
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  attach_print_setup(view_, window_);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
 
