@@ -192,6 +192,8 @@ describe('account settings page', () => {
 		const item = (address: string) =>
 			screen.getAllByTestId('email-item').find((li) => li.dataset.email === address)!;
 		async function openMenu(ui: ReturnType<typeof userEvent.setup>, address: string) {
+			// A menu still closing keeps the page from taking pointer input.
+			await waitFor(() => expect(screen.queryByRole('menu', { hidden: true })).toBeNull());
 			await ui.click(within(item(address)).getByRole('button', { name: 'E-posta seçenekleri' }));
 			// jsdom has no layout: the floating menu stays hidden to the role queries.
 			return screen.findByRole('menu', { hidden: true });
