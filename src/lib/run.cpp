@@ -45,8 +45,10 @@ void run() {
   }
 
   auto setup = [](Application& app) -> Status {
-    if (auto st = commands::register_updater(app.commands(), app.context().updater); !st)
+    // The updater first, then the process service that restarts after it.
+    if (auto st = commands::register_updater(app.commands(), app.context().updater); !st) {
       return st;
+    }
     register_process_service(app.commands());
     return {};
   };

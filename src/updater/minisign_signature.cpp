@@ -69,8 +69,8 @@ ledgora::Status verify(std::string_view data, const Signature& sig, const Public
   int rc;
   if (sig.prehashed) {
     const auto hash = prehash(data);
-    rc = crypto_sign_verify_detached(sig.signature.data(), hash.data(), hash.size(),
-                                     key.key.data());
+    rc =
+        crypto_sign_verify_detached(sig.signature.data(), hash.data(), hash.size(), key.key.data());
   } else {
     rc = crypto_sign_verify_detached(sig.signature.data(),
                                      reinterpret_cast<const unsigned char*>(data.data()),

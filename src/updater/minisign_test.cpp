@@ -150,12 +150,11 @@ TEST_F(MinisignTest, RefusesMalformedSignatures) {
       // Three lines: the trusted comment's signature is missing.
       std::string(lines[0]) + "\n" + std::string(lines[1]) + "\n" + std::string(lines[2]) + "\n",
       // Lines swapped.
-      std::string(lines[2]) + "\n" + std::string(lines[1]) + "\n" + std::string(lines[0]) +
-          "\n" + std::string(lines[3]) + "\n",
+      std::string(lines[2]) + "\n" + std::string(lines[1]) + "\n" + std::string(lines[0]) + "\n" +
+          std::string(lines[3]) + "\n",
       // An unknown algorithm tag.
-      std::string(lines[0]) + "\n" +
-          updater::base64_encode("XX" + std::string(72, 'a')) + "\n" + std::string(lines[2]) +
-          "\n" + std::string(lines[3]) + "\n",
+      std::string(lines[0]) + "\n" + updater::base64_encode("XX" + std::string(72, 'a')) + "\n" +
+          std::string(lines[2]) + "\n" + std::string(lines[3]) + "\n",
   };
   for (const auto& text : cases) EXPECT_FALSE(parse_signature_text(text).ok()) << text;
 }

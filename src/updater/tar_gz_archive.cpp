@@ -129,8 +129,10 @@ ledgora::Result<std::vector<ArchiveEntry>> read_tar_gz(std::string_view compress
                                  entry.path);
     }
     if (entry.type != '0' && entry.type != '5') {
-      return ledgora::make_error("the update archive holds an entry that is not a file or "
-                                 "folder: " + entry.path);
+      return ledgora::make_error(
+          "the update archive holds an entry that is not a file or "
+          "folder: " +
+          entry.path);
     }
     at += kBlock;
     if (size > tar->size() - at) return ledgora::make_error("the update archive is truncated");

@@ -57,20 +57,26 @@ TEST_P(RefusedArchiveTest, RefusesTheWholeArchive) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, RefusedArchiveTest,
     testing::Values(
-        Refused{"parent", {.path = "../ledgora_desktop", .content = "evil"},
+        Refused{"parent",
+                {.path = "../ledgora_desktop", .content = "evil"},
                 "the update archive holds a path outside its folder: ../ledgora_desktop"},
-        Refused{"inner_parent", {.path = "a/../../etc/x", .content = "evil"},
+        Refused{"inner_parent",
+                {.path = "a/../../etc/x", .content = "evil"},
                 "the update archive holds a path outside its folder: a/../../etc/x"},
-        Refused{"absolute", {.path = "/usr/bin/ledgora_desktop", .content = "evil"},
+        Refused{"absolute",
+                {.path = "/usr/bin/ledgora_desktop", .content = "evil"},
                 "the update archive holds a path outside its folder: /usr/bin/ledgora_desktop"},
-        Refused{"symlink", {.path = "link", .content = "/etc/passwd", .type = '2'},
+        Refused{"symlink",
+                {.path = "link", .content = "/etc/passwd", .type = '2'},
                 "the update archive holds an entry that is not a file or folder: link"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TarGzArchiveTest, RefusesDamagedTruncatedOrOversizedData) {
-  const std::string good = archive({{.path = "ledgora_desktop", .content = std::string(5000, 'a')}});
+  const std::string good =
+      archive({{.path = "ledgora_desktop", .content = std::string(5000, 'a')}});
   EXPECT_FALSE(updater::extract_file("not gzip at all", "ledgora_desktop", kMax).ok());
-  EXPECT_FALSE(updater::extract_file(good.substr(0, good.size() / 2), "ledgora_desktop", kMax).ok());
+  EXPECT_FALSE(
+      updater::extract_file(good.substr(0, good.size() / 2), "ledgora_desktop", kMax).ok());
   std::string flipped = good;
   flipped[flipped.size() / 2] ^= 0x40;
   EXPECT_FALSE(updater::extract_file(flipped, "ledgora_desktop", kMax).ok());
@@ -80,8 +86,8 @@ TEST(TarGzArchiveTest, RefusesDamagedTruncatedOrOversizedData) {
 }
 
 TEST(TarGzArchiveTest, SaysWhenTheProgramIsMissing) {
-  auto content = updater::extract_file(archive({{.path = "other", .content = "x"}}),
-                                       "ledgora_desktop", kMax);
+  auto content =
+      updater::extract_file(archive({{.path = "other", .content = "x"}}), "ledgora_desktop", kMax);
   ASSERT_FALSE(content.ok());
   EXPECT_EQ(content.error().message, "the update archive does not hold ledgora_desktop");
 }

@@ -9,9 +9,9 @@ namespace updater {
 ledgora::Result<std::optional<Update>> Updater::check(const Headers& headers) const {
   // A build without a usable key could never install anything: say so now.
   if (auto key = minisign::parse_public_key_setting(config_.public_key); !key) return key.error();
-  auto body = https_get(config_.endpoint,
-                        {.ca_bundle = config_.ca_bundle, .headers = headers,
-                         .max_bytes = kMaxManifestBytes});
+  auto body = https_get(
+      config_.endpoint,
+      {.ca_bundle = config_.ca_bundle, .headers = headers, .max_bytes = kMaxManifestBytes});
   if (!body) return body.error();
   auto manifest = parse_manifest(*body, config_.platform);
   if (!manifest) return manifest.error();
@@ -31,10 +31,10 @@ ledgora::Result<VerifiedArchive> Updater::download(const Update& update, const H
     // Checked again by verify(); failing here spares the download.
     return minisign::verify({}, *signature, *key).error();
   }
-  auto body = https_get(update.manifest.url,
-                        {.ca_bundle = config_.ca_bundle, .headers = headers,
-                         .max_bytes = kMaxArchiveBytes},
-                        observer);
+  auto body =
+      https_get(update.manifest.url,
+                {.ca_bundle = config_.ca_bundle, .headers = headers, .max_bytes = kMaxArchiveBytes},
+                observer);
   if (!body) return body.error();
   if (auto st = minisign::verify(*body, *signature, *key); !st) return st.error();
   return VerifiedArchive(std::move(*body));

@@ -198,9 +198,9 @@ TEST_F(UpdaterTest, RefusesASignatureByAnotherKeyBeforeDownloading) {
   auto other = sign_update::generate_key_pair();
   ASSERT_TRUE(other.ok());
   const auto before = server_.requests().size();
-  auto verified = make_updater(updater::base64_encode(sign_update::public_key_file(
-                                   other->public_key)))
-                      .download(update, {}, {});
+  auto verified =
+      make_updater(updater::base64_encode(sign_update::public_key_file(other->public_key)))
+          .download(update, {}, {});
   ASSERT_FALSE(verified.ok());
   EXPECT_TRUE(verified.error().message.starts_with("the update was signed with another key"));
   EXPECT_EQ(server_.requests().size(), before);

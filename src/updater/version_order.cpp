@@ -18,7 +18,8 @@ std::vector<std::string_view> identifiers(std::string_view text) {
 }
 
 bool numeric(std::string_view id) {
-  return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !id.empty() &&
+         std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int compare_identifier(std::string_view a, std::string_view b) {

@@ -67,8 +67,9 @@ ledgora::Result<SecretKey> parse_secret_key_file(std::string_view text) {
     return ledgora::make_error("not a minisign Ed25519 secret key");
   }
   if (raw->compare(2, 2, std::string(2, '\0')) != 0) {
-    return ledgora::make_error("the secret key is password-protected; this tool reads only "
-                               "unencrypted local keys");
+    return ledgora::make_error(
+        "the secret key is password-protected; this tool reads only "
+        "unencrypted local keys");
   }
   SecretKey key;
   std::copy_n(raw->begin() + kKdfHeader, 8, key.key_id.begin());

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -61,8 +61,7 @@ ledgora::Status publish_release(const Release& r, const SecretKey& key) {
 
   const std::string archive_name = name + "-" + r.version + "-" + r.platform + ".tar.gz";
   const std::string date = r.pub_date.empty() ? now_rfc3339() : r.pub_date;
-  auto signature =
-      sign(*archive, key, "timestamp:" + date + "\tfile:" + archive_name + "\thashed");
+  auto signature = sign(*archive, key, "timestamp:" + date + "\tfile:" + archive_name + "\thashed");
   if (!signature) return signature.error();
 
   std::error_code ec;
@@ -79,8 +78,7 @@ ledgora::Status publish_release(const Release& r, const SecretKey& key) {
       {"pub_date", date},
       {"platforms",
        {{r.platform,
-         {{"url", base + "/" + archive_name},
-          {"signature", updater::base64_encode(*signature)}}}}},
+         {{"url", base + "/" + archive_name}, {"signature", updater::base64_encode(*signature)}}}}},
   };
   return write_file(r.feed / "latest.json", manifest.dump(2) + "\n");
 }

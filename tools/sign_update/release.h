@@ -14,10 +14,10 @@ struct Release {
   std::filesystem::path program;  // the binary; archived under its file name
   std::string version;
   std::string notes;
-  std::string pub_date;       // RFC 3339; empty: now
-  std::string base_url;       // https URL of the feed folder, e.g. https://host/desktop
-  std::string platform;       // e.g. linux-x86_64
-  std::filesystem::path feed; // folder the update server serves
+  std::string pub_date;        // RFC 3339; empty: now
+  std::string base_url;        // https URL of the feed folder, e.g. https://host/desktop
+  std::string platform;        // e.g. linux-x86_64
+  std::filesystem::path feed;  // folder the update server serves
 };
 
 // Writes <feed>/<program>-<version>-<platform>.tar.gz, the same with .minisig,

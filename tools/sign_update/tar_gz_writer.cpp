@@ -31,7 +31,10 @@ std::string header_for(const TarEntry& entry) {
     std::memcpy(h.data() + 157, entry.content.data(),
                 std::min<std::size_t>(entry.content.size(), 100));
   }
-  std::memcpy(h.data() + 257, "ustar\0" "00", 8);
+  std::memcpy(h.data() + 257,
+              "ustar\0"
+              "00",
+              8);
   std::memset(h.data() + 148, ' ', 8);
   unsigned long long sum = 0;
   for (char c : h) sum += static_cast<unsigned char>(c);

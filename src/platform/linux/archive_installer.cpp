@@ -47,7 +47,8 @@ Status ArchiveInstaller::install(std::string_view archive) {
   if (program->empty()) return make_error("failed to install the update: the program is empty");
 
   struct stat installed {};
-  if (::stat(target_.c_str(), &installed) != 0) return os_error("reading " + target_.string(), errno);
+  if (::stat(target_.c_str(), &installed) != 0)
+    return os_error("reading " + target_.string(), errno);
 
   // Beside the target, so the rename stays on one file system.
   std::string temp = (target_.parent_path() / ("." + name + ".update-XXXXXX")).string();
@@ -65,7 +66,8 @@ Status ArchiveInstaller::install(std::string_view archive) {
     return fail(os_error("replacing " + target_.string(), errno));
   }
   // Make the rename itself durable.
-  auth_callback::UniqueFd dir(::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  auth_callback::UniqueFd dir(
+      ::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir) ::fsync(dir.get());
   return {};
 }
