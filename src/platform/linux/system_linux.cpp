@@ -107,6 +107,8 @@ Status restart_process() {
   if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
   if (ec || program.empty()) program = "/proc/self/exe";
   ::execv(program.c_str(), argv.data());
+  // The file is gone without a replacement: start the running image again.
+  ::execv("/proc/self/exe", argv.data());
   const int err = errno;
   return make_error(std::string("failed to restart: ") + std::strerror(err), err);
 }
