@@ -83,7 +83,7 @@ Result<AppContext> materialize_context(std::span<const assets::AssetEntry> asset
       .updater =
           UpdaterSettings{
               .endpoints = {std::string(settings::kUPDATE_ENDPOINT)},
-              .public_key_file = std::string(settings::kUPDATE_PUBLIC_KEY_FILE),
+              .public_key = std::string(settings::kUPDATE_PUBLIC_KEY),
           },
   };
 }

@@ -35,7 +35,7 @@ struct AppIdentity {
 
 struct UpdaterSettings {
   std::vector<std::string> endpoints;
-  std::string public_key_file;
+  std::string public_key;  // base64 of the minisign public-key file; empty: none
 };
 
 struct AppContext {

@@ -30,6 +30,7 @@ class Application final : public platform::MessageSink {
                                                     LaunchOptions options, const SetupHook& setup);
 
   CommandTable& commands() { return table_; }
+  const AppContext& context() const { return context_; }
 
   // Runs the event loop until the main window is gone.
   void run() { shell_->run(); }

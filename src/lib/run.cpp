@@ -9,6 +9,7 @@
 #include "lib/app_context.h"
 #include "lib/application.h"
 #include "lib/commands/own_commands.h"
+#include "lib/commands/updater_commands.h"
 #include "lib/services.h"
 #include "platform/system.h"
 
@@ -44,6 +45,10 @@ void run() {
   }
 
   auto setup = [](Application& app) -> Status {
+    // The updater first, then the process service that restarts after it.
+    if (auto st = commands::register_updater(app.commands(), app.context().updater); !st) {
+      return st;
+    }
     register_process_service(app.commands());
     return {};
   };

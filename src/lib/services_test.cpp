@@ -6,6 +6,7 @@
 
 #include "lib/app_permissions.h"
 #include "lib/commands/own_commands.h"
+#include "lib/commands/updater_commands.h"
 
 namespace ledgora {
 namespace {
@@ -51,6 +52,8 @@ class ServicesTest : public ::testing::Test {
     commands::register_own_commands(table_);
     register_platform_services(table_, bridge_, shell_, identity_);
     register_process_service(table_);
+    // As the setup hook does.
+    EXPECT_TRUE(commands::register_updater(table_, {.endpoints = {"https://127.0.0.1:1/x"}}).ok());
   }
 
   Result<Json> call(const char* name, Json args = Json::object()) {

@@ -99,6 +99,15 @@ Status restart_process() {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // After an update the running image's file has been replaced: start the
+  // file now at that path, not the old image /proc/self/exe still names.
+  std::error_code ec;
+  std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
+  if (ec || program.empty()) program = "/proc/self/exe";
+  ::execv(program.c_str(), argv.data());
+  // The file is gone without a replacement: start the running image again.
   ::execv("/proc/self/exe", argv.data());
   const int err = errno;
   return make_error(std::string("failed to restart: ") + std::strerror(err), err);

@@ -1,0 +1,102 @@
+#include "updater/tar_gz_archive.h"
+
+#include <gtest/gtest.h>
+
+#include "sign_update/tar_gz_writer.h"
+
+namespace {
+
+using sign_update::TarEntry;
+
+constexpr std::size_t kMax = 1u << 20;
+
+std::string archive(const std::vector<TarEntry>& entries) {
+  auto bytes = sign_update::write_tar_gz(entries);
+  EXPECT_TRUE(bytes.ok());
+  return *bytes;
+}
+
+TEST(TarGzArchiveTest, ExtractsTheProgramAtTheTopLevel) {
+  const std::string program(70000, '\x7f');  // spans many blocks
+  for (const char* path : {"ledgora_desktop", "./ledgora_desktop"}) {
+    const auto bytes = archive({{.path = "README", .content = "x"},
+                                {.path = "sub/ledgora_desktop", .content = "not this one"},
+                                {.path = path, .content = program, .mode = 0755}});
+    auto content = updater::extract_file(bytes, "ledgora_desktop", kMax);
+    ASSERT_TRUE(content.ok()) << content.error().message;
+    EXPECT_EQ(*content, program);
+  }
+}
+
+TEST(TarGzArchiveTest, ReadsModesAndFolders) {
+  auto entries = updater::read_tar_gz(
+      archive({{.path = "bin/", .type = '5'}, {.path = "bin/p", .content = "p", .mode = 0755}}),
+      kMax);
+  ASSERT_TRUE(entries.ok()) << entries.error().message;
+  ASSERT_EQ(entries->size(), 2u);
+  EXPECT_EQ((*entries)[0].type, '5');
+  EXPECT_EQ((*entries)[1].mode, 0755u);
+  EXPECT_EQ((*entries)[1].content, "p");
+}
+
+struct Refused {
+  const char* name;
+  TarEntry entry;
+  const char* message;
+};
+
+class RefusedArchiveTest : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedArchiveTest, RefusesTheWholeArchive) {
+  const auto bytes = archive({{.path = "ledgora_desktop", .content = "good"}, GetParam().entry});
+  auto content = updater::extract_file(bytes, "ledgora_desktop", kMax);
+  ASSERT_FALSE(content.ok());
+  EXPECT_EQ(content.error().message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedArchiveTest,
+    testing::Values(
+        Refused{"parent",
+                {.path = "../ledgora_desktop", .content = "evil"},
+                "the update archive holds a path outside its folder: ../ledgora_desktop"},
+        Refused{"inner_parent",
+                {.path = "a/../../etc/x", .content = "evil"},
+                "the update archive holds a path outside its folder: a/../../etc/x"},
+        Refused{"absolute",
+                {.path = "/usr/bin/ledgora_desktop", .content = "evil"},
+                "the update archive holds a path outside its folder: /usr/bin/ledgora_desktop"},
+        Refused{"symlink",
+                {.path = "link", .content = "/etc/passwd", .type = '2'},
+                "the update archive holds an entry that is not a file or folder: link"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TarGzArchiveTest, RefusesDamagedTruncatedOrOversizedData) {
+  const std::string good =
+      archive({{.path = "ledgora_desktop", .content = std::string(5000, 'a')}});
+  EXPECT_FALSE(updater::extract_file("not gzip at all", "ledgora_desktop", kMax).ok());
+  EXPECT_FALSE(
+      updater::extract_file(good.substr(0, good.size() / 2), "ledgora_desktop", kMax).ok());
+  std::string flipped = good;
+  flipped[flipped.size() / 2] ^= 0x40;
+  EXPECT_FALSE(updater::extract_file(flipped, "ledgora_desktop", kMax).ok());
+  auto big = updater::extract_file(good, "ledgora_desktop", 4096);
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.error().message, "the update archive is too large");
+}
+
+TEST(TarGzArchiveTest, SaysWhenTheProgramIsMissing) {
+  auto content =
+      updater::extract_file(archive({{.path = "other", .content = "x"}}), "ledgora_desktop", kMax);
+  ASSERT_FALSE(content.ok());
+  EXPECT_EQ(content.error().message, "the update archive does not hold ledgora_desktop");
+}
+
+TEST(TarGzArchiveTest, ContainedPaths) {
+  for (const char* ok : {"a", "./a", "a/b", "a/./b", "a..b", "..a", "a/"})
+    EXPECT_TRUE(updater::is_contained_path(ok)) << ok;
+  for (const char* bad : {"", "/a", "..", "../a", "a/..", "a/../b"})
+    EXPECT_FALSE(updater::is_contained_path(bad)) << bad;
+}
+
+}  // namespace
