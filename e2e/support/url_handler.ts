@@ -5,7 +5,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'n
 import { join } from 'node:path';
 
 export interface UrlHandler {
-	/** URLs opened so far, oldest first. */
+	/** URLs opened since it was installed, oldest first. */
 	opened(): string[];
 }
 
@@ -19,6 +19,8 @@ export function installUrlHandler(schemes: string[]): UrlHandler {
 	mkdirSync(apps, { recursive: true });
 	mkdirSync(config, { recursive: true });
 	const log = join(data, 'opened-urls.txt');
+	// Each installation starts a new record: earlier test files share this session.
+	writeFileSync(log, '');
 	const script = join(data, 'record-url.sh');
 	writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
 	chmodSync(script, 0o755);
