@@ -57,7 +57,7 @@ const compact = new Intl.NumberFormat(LOCALE, {
 	maximumFractionDigits: 1
 });
 
-/** Turkish compact notation for chart axes: 12.500 → "12,5 B", 3.000.000 → "3 Mn". */
+/** Turkish compact notation for chart axes: 12.500 → "12,5 B", 3.000.000 → "3 Mn" (with a no-break space). */
 export function compactNumber(value: number): string {
 	return compact.format(value);
 }
