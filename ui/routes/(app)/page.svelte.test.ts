@@ -59,7 +59,11 @@ function week(period: string, depositedPayableKg: number, purchasedKg: number): 
 		collectionAmount: 0
 	};
 }
-const ACTIVITY = [week('2026-11-30', 1200, 0), week('2026-12-07', 800, 500), week('2026-12-14', 0, 0)];
+const ACTIVITY = [
+	week('2026-11-30', 1200, 0),
+	week('2026-12-07', 800, 500),
+	week('2026-12-14', 0, 0)
+];
 
 const RANKING: RankingItem[] = [
 	{ counterpartyId: 'c1', name: 'Ali Çelik', value: 3000 },
@@ -213,7 +217,9 @@ describe('home page', () => {
 		]);
 
 		const activity = block('home-activity');
-		expect(within(activity).getByRole('heading', { name: 'Bu sezon haftalık fındık' })).toBeVisible();
+		expect(
+			within(activity).getByRole('heading', { name: 'Bu sezon haftalık fındık' })
+		).toBeVisible();
 		expect(
 			within(activity).getByText('Gelen fındık (esas kilo) ve satın aldığımız fındık')
 		).toBeInTheDocument();
@@ -245,7 +251,13 @@ describe('home page', () => {
 			)
 		).toEqual([
 			['15.12.2026', 'Ali Çelik', 'Fındık geldi', '1.000 kg · randıman 52 → 1.040 kg', '1.040 kg'],
-			['14.12.2026', 'Alıcısız satış', 'Fındık satıldı', '500 kg × 40,00 ₺/kg = 20.000 ₺', '20.000 ₺'],
+			[
+				'14.12.2026',
+				'Alıcısız satış',
+				'Fındık satıldı',
+				'500 kg × 40,00 ₺/kg = 20.000 ₺',
+				'20.000 ₺'
+			],
 			['13.12.2026', 'Işıl Tan', 'Ödeme yapıldı', '1.250,50 ₺', '1.250,50 ₺']
 		]);
 		// The summary is cut to one line; its full text is the tooltip.
@@ -255,7 +267,10 @@ describe('home page', () => {
 
 		const balances = block('home-balances');
 		expect(within(balances).getByText('En büyük açık hesaplar')).toBeInTheDocument();
-		expect(within(balances).getByRole('link', { name: 'Tümü' })).toHaveAttribute('href', '/balances');
+		expect(within(balances).getByRole('link', { name: 'Tümü' })).toHaveAttribute(
+			'href',
+			'/balances'
+		);
 		const [receivable, payable] = within(balances).getAllByTestId('open-accounts-block');
 		expect(within(receivable).getByRole('heading', { name: 'Alacaklarımız' })).toBeVisible();
 		expect(within(receivable).getByText('9.400 ₺')).toBeInTheDocument();
@@ -276,7 +291,9 @@ describe('home page', () => {
 		await show({
 			...FULL,
 			summary: () =>
-				new Promise<Response>((resolve) => (answerSummary = () => resolve(json(200, { data: SUMMARY })))),
+				new Promise<Response>(
+					(resolve) => (answerSummary = () => resolve(json(200, { data: SUMMARY })))
+				),
 			'ledger-entries': pending,
 			counterparties: pending,
 			'balance-sheet': pending
@@ -285,10 +302,14 @@ describe('home page', () => {
 		await vi.waitFor(() =>
 			expect(block('home-activity').querySelector('[data-slot="activity-chart"]')).not.toBeNull()
 		);
-		expect(block('home-summary').querySelectorAll('[data-slot="stat-placeholder"]')).toHaveLength(6);
+		expect(block('home-summary').querySelectorAll('[data-slot="stat-placeholder"]')).toHaveLength(
+			6
+		);
 		expect(block('home-custody').querySelectorAll('[data-slot="placeholder-row"]')).toHaveLength(3);
 		expect(block('home-recent').querySelectorAll('[data-slot="placeholder-row"]')).toHaveLength(4);
-		expect(block('home-balances').querySelectorAll('[data-slot="placeholder-row"]')).toHaveLength(4);
+		expect(block('home-balances').querySelectorAll('[data-slot="placeholder-row"]')).toHaveLength(
+			4
+		);
 
 		answerSummary();
 		await vi.waitFor(() => expect(statCells()).toHaveLength(6));
@@ -322,7 +343,9 @@ describe('home page', () => {
 			['Müşterilerden alacağımız', '0 ₺']
 		]);
 		expect(statCells()[3].text).toHaveLength(2);
-		expect(within(block('home-activity')).getByText('Bu sezon henüz fındık gelmedi.')).toBeVisible();
+		expect(
+			within(block('home-activity')).getByText('Bu sezon henüz fındık gelmedi.')
+		).toBeVisible();
 		expect(block('home-activity').querySelector('[data-slot="activity-chart"]')).toBeNull();
 		expect(within(block('home-custody')).getByText('Emanette fındık yok.')).toBeVisible();
 		expect(
@@ -334,7 +357,10 @@ describe('home page', () => {
 	});
 
 	it('draws the chart for a season with deposits but no purchase', async () => {
-		await show({ ...FULL, activity: { data: [week('2026-12-07', 0, 0), week('2026-12-14', 10, 0)] } });
+		await show({
+			...FULL,
+			activity: { data: [week('2026-12-07', 0, 0), week('2026-12-14', 10, 0)] }
+		});
 		await settled();
 		expect(block('home-activity').querySelector('[data-slot="activity-chart"]')).not.toBeNull();
 	});
@@ -388,9 +414,13 @@ describe('home page', () => {
 				parent: async () => ({ products: PRODUCTS, productsError: null })
 			});
 		const older = await reload();
-		await rerender({ data: { ...data, ...older, products: PRODUCTS, productsError: null } } as never);
+		await rerender({
+			data: { ...data, ...older, products: PRODUCTS, productsError: null }
+		} as never);
 		const newer = await reload();
-		await rerender({ data: { ...data, ...newer, products: PRODUCTS, productsError: null } } as never);
+		await rerender({
+			data: { ...data, ...newer, products: PRODUCTS, productsError: null }
+		} as never);
 		await vi.waitFor(() => expect(replies).toHaveLength(2));
 
 		// Nothing has answered: the old figures stay.

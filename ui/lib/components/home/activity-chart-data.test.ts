@@ -60,7 +60,11 @@ describe('hasActivity', () => {
 	it.each([
 		['no point', [], false],
 		['only empty weeks', weeks(5), false],
-		['a deposit with no purchase', [point('2026-08-03'), point('2026-08-10', { depositCount: 1 })], true],
+		[
+			'a deposit with no purchase',
+			[point('2026-08-03'), point('2026-08-10', { depositCount: 1 })],
+			true
+		],
 		['a purchase only', [point('2026-08-03', { purchasedKg: 0.5 })], true],
 		['only money moving', [point('2026-08-03', { payoutAmount: 500, collectionAmount: 20 })], false]
 	] as const)('%s → %s', (_, points, expected) => {

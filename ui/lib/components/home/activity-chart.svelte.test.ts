@@ -31,7 +31,10 @@ const bars = (root: ParentNode) => [...root.querySelectorAll<SVGRectElement>('.l
 describe('ActivityChart', () => {
 	it('draws two rounded bars per period in the series colours, with legend and compact axis', async () => {
 		const { container } = render(ActivityChart, {
-			props: { points: [point('2026-08-03', 1040, 300), point('2026-08-10', 2000, 0)], bucket: 'week' }
+			props: {
+				points: [point('2026-08-03', 1040, 300), point('2026-08-10', 2000, 0)],
+				bucket: 'week'
+			}
 		});
 		const chart = container.querySelector('[data-slot="activity-chart"]') as HTMLElement;
 		expect(chart.style.height).toBe('15rem');
@@ -64,7 +67,10 @@ describe('ActivityChart', () => {
 		);
 
 		await vi.waitFor(() =>
-			expect(texts(container, '.lc-legend-swatch-label')).toEqual(['Gelen (esas kg)', 'Alınan (kg)'])
+			expect(texts(container, '.lc-legend-swatch-label')).toEqual([
+				'Gelen (esas kg)',
+				'Alınan (kg)'
+			])
 		);
 		expect(texts(container, '.placement-bottom .lc-axis-tick-label')).toEqual(['3 Ağu', '10 Ağu']);
 		expect(texts(container, '.placement-left .lc-axis-tick-label')).toContain('1,5\u00a0B');
@@ -93,14 +99,17 @@ describe('ActivityChart', () => {
 			'Kas 2026',
 			'Ara 2026'
 		]);
-		expect((container.querySelector('[data-slot="activity-chart"]') as HTMLElement).style.height).toBe(
-			'12rem'
-		);
+		expect(
+			(container.querySelector('[data-slot="activity-chart"]') as HTMLElement).style.height
+		).toBe('12rem');
 	});
 
 	it('shows the hovered group with each series in kilograms, without a band', async () => {
 		const { container } = render(ActivityChart, {
-			props: { points: [point('2026-08-03', 1040.5, 300), point('2026-08-10', 2000, 0)], bucket: 'week' }
+			props: {
+				points: [point('2026-08-03', 1040.5, 300), point('2026-08-10', 2000, 0)],
+				bucket: 'week'
+			}
 		});
 		const [, second] = container.querySelectorAll('.lc-tooltip-rect');
 		await fireEvent.pointerEnter(second, { clientX: 400, clientY: 100 });
@@ -108,7 +117,9 @@ describe('ActivityChart', () => {
 		await vi.waitFor(() => expect(document.querySelector('.lc-tooltip-header')).not.toBeNull());
 		expect(document.querySelector('.lc-tooltip-header')?.textContent?.trim()).toBe('10 Ağu');
 		const items = [...document.querySelectorAll('.lc-tooltip-item-root')].map((item) => [
-			(item.querySelector('.lc-tooltip-item-color') as HTMLElement).style.getPropertyValue('--color'),
+			(item.querySelector('.lc-tooltip-item-color') as HTMLElement).style.getPropertyValue(
+				'--color'
+			),
 			item.querySelector('.lc-tooltip-item-label')?.textContent?.trim(),
 			item.querySelector('.lc-tooltip-item-value')?.textContent?.trim()
 		]);

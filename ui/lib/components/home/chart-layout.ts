@@ -37,6 +37,7 @@ export function useChartLayout(width = 640, height = 240): void {
 		}
 	});
 	afterEach(() => {
-		for (const key of SIZES) delete (HTMLElement.prototype as unknown as Record<string, unknown>)[key];
+		for (const key of SIZES)
+			delete (HTMLElement.prototype as unknown as Record<string, unknown>)[key];
 	});
 }

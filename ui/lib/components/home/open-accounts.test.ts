@@ -14,7 +14,13 @@ describe('openAccountBlocks', () => {
 		const sheet: BalanceSheet = {
 			asOf: '2026-12-16T07:45:00Z',
 			money: {
-				receivable: [line('a', 500), line('b', 400), line('c', 300), line('d', 200), line('e', 100)],
+				receivable: [
+					line('a', 500),
+					line('b', 400),
+					line('c', 300),
+					line('d', 200),
+					line('e', 100)
+				],
 				payable: [],
 				totalReceivable: 1500,
 				totalPayable: 0

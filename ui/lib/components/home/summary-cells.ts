@@ -52,7 +52,8 @@ export function stockGain(
 }
 
 function ownedHint(p: ProductSummary): string {
-	if (present(p.soldKg)) return `Alınan ${formatKg(p.purchasedKg ?? 0)} · satılan ${formatKg(p.soldKg)}`;
+	if (present(p.soldKg))
+		return `Alınan ${formatKg(p.purchasedKg ?? 0)} · satılan ${formatKg(p.soldKg)}`;
 	if (present(p.averageUnitCost)) return `Ort. maliyet ${formatPricePerKg(p.averageUnitCost)}`;
 	return 'Henüz alım yok';
 }
