@@ -5,6 +5,7 @@ export { default as BlockError } from './block-error.svelte';
 export { default as HomeCard } from './home-card.svelte';
 export { default as RecentEntries } from './recent-entries.svelte';
 export { default as OpenAccounts } from './open-accounts.svelte';
+export { default as PlaceholderRows } from './placeholder-rows.svelte';
 export {
 	ACTIVITY_SERIES,
 	MAX_AXIS_LABELS,
