@@ -16,7 +16,9 @@ describe('authorize page in the browser', () => {
 		browser = await launchBrowser(stack);
 		// Stands in for the program's loopback listener.
 		callback = createServer((req, res) => {
-			received?.(new URL(req.url, 'http://127.0.0.1'));
+			// Only the callback counts: the browser may still ask for an earlier page's favicon.
+			const url = new URL(req.url, 'http://127.0.0.1');
+			if (url.pathname === '/callback') received?.(url);
 			res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end('<p>Tamam</p>');
 		});
 		await new Promise((r) => callback.listen(0, '127.0.0.1', r));
