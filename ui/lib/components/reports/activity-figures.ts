@@ -17,13 +17,18 @@ export interface ActivityTotals {
 	collections: number;
 }
 
+// Added in hundredths: the figures carry two decimals, and 0.1 + 0.2 + 0.7
+// must come to a whole 1 ₺, not 0.9999….
 const sum = (points: readonly ActivityPoint[], value: (p: ActivityPoint) => number) =>
-	points.reduce((total, p) => total + value(p), 0);
+	points.reduce((total, p) => total + Math.round(value(p) * 100), 0) / 100;
 
 export function activityTotals(points: readonly ActivityPoint[]): ActivityTotals {
 	const grossKg = sum(points, (p) => p.depositedGrossKg);
 	// A period without a yield counts with 0 over its weight.
-	const yieldWeight = sum(points, (p) => (p.averageYieldRate ?? 0) * p.depositedGrossKg);
+	const yieldWeight = points.reduce(
+		(total, p) => total + (p.averageYieldRate ?? 0) * p.depositedGrossKg,
+		0
+	);
 	const boughtKg = sum(points, (p) => p.purchasedKg);
 	const boughtAmount = sum(points, (p) => p.purchasedAmount);
 	return {
