@@ -5,6 +5,7 @@ import {
 	barGroups,
 	hasDeposits,
 	positionRows,
+	positionTooltip,
 	seasonRows,
 	yieldRows
 } from './chart-data';
@@ -73,11 +74,27 @@ describe('barGroups', () => {
 	});
 });
 
-describe('positionRows', () => {
+describe('positions', () => {
 	it('places each period at UTC midnight', () => {
 		expect(positionRows([position('2026-10-01', 200, 1500.5)])).toEqual([
 			{ date: new Date('2026-10-01T00:00:00Z'), owned: 200, deposited: 1500.5 }
 		]);
+	});
+
+	it('writes the hovered day out and each series in kilograms, own stock first', () => {
+		const [row] = positionRows([position('2026-10-01', 200, 1500.5)]);
+		expect(positionTooltip(row)).toEqual({
+			heading: '1 Ekim 2026',
+			items: [
+				{ key: 'owned', label: 'Aldığımız fındık', color: 'var(--chart-2)', value: '200 kg' },
+				{
+					key: 'deposited',
+					label: 'Emanetteki fındık',
+					color: 'var(--chart-1)',
+					value: '1.500,5 kg'
+				}
+			]
+		});
 	});
 });
 

@@ -1,7 +1,8 @@
 // What the report charts and the season table draw, shaped from the records.
 
 import type { ActivityPoint, Bucket, PositionPoint, SeasonSummary, YieldBucket } from '$lib/api';
-import { bucketLabel, thinnedLabels, utcMidnight, yieldBandLabel } from './chart-labels';
+import { formatKg, formatLongDate } from '$lib/format';
+import { bucketLabel, dayOf, thinnedLabels, utcMidnight, yieldBandLabel } from './chart-labels';
 
 /** One bar of a group: which record field it shows, under which name and colour. */
 export interface BarSeries {
@@ -74,6 +75,17 @@ export const POSITION_SERIES = [
 	{ key: 'owned', label: 'Aldığımız fındık', color: 'var(--chart-2)' },
 	{ key: 'deposited', label: 'Emanetteki fındık', color: 'var(--chart-1)' }
 ] as const;
+
+/** The tooltip of a hovered period: its day written out and each series in kilograms. */
+export function positionTooltip(row: PositionRow): {
+	heading: string;
+	items: { key: string; label: string; color: string; value: string }[];
+} {
+	return {
+		heading: formatLongDate(dayOf(row.date)),
+		items: POSITION_SERIES.map((s) => ({ ...s, value: formatKg(row[s.key]) }))
+	};
+}
 
 export function positionRows(points: readonly PositionPoint[]): PositionRow[] {
 	return points.map((p) => ({
