@@ -5,10 +5,12 @@ import {
 	barGroups,
 	hasDeposits,
 	positionRows,
+	positionTicks,
 	positionTooltip,
 	seasonRows,
 	yieldRows
 } from './chart-data';
+import { dayOf } from './chart-labels';
 import { band, point, position, season } from './fixtures';
 
 describe('barGroups', () => {
@@ -79,6 +81,26 @@ describe('positions', () => {
 		expect(positionRows([position('2026-10-01', 200, 1500.5)])).toEqual([
 			{ date: new Date('2026-10-01T00:00:00Z'), owned: 200, deposited: 1500.5 }
 		]);
+	});
+
+	it('ticks at the periods, at most eight of them', () => {
+		const days = (n: number) =>
+			positionRows(
+				Array.from({ length: n }, (_, i) =>
+					position(new Date(Date.UTC(2026, 7, 3 + 7 * i)).toISOString().slice(0, 10), 0, 0)
+				)
+			);
+		expect(positionTicks(days(3)).map(dayOf)).toEqual(['2026-08-03', '2026-08-10', '2026-08-17']);
+		expect(positionTicks(days(20)).map(dayOf)).toEqual([
+			'2026-08-03',
+			'2026-08-24',
+			'2026-09-14',
+			'2026-10-05',
+			'2026-10-26',
+			'2026-11-16',
+			'2026-12-07'
+		]);
+		expect(positionTicks([])).toEqual([]);
 	});
 
 	it('writes the hovered day out and each series in kilograms, own stock first', () => {

@@ -2,7 +2,14 @@
 
 import type { ActivityPoint, Bucket, PositionPoint, SeasonSummary, YieldBucket } from '$lib/api';
 import { formatKg, formatLongDate } from '$lib/format';
-import { bucketLabel, dayOf, thinnedLabels, utcMidnight, yieldBandLabel } from './chart-labels';
+import {
+	bucketLabel,
+	dayOf,
+	labelStep,
+	thinnedLabels,
+	utcMidnight,
+	yieldBandLabel
+} from './chart-labels';
 
 /** One bar of a group: which record field it shows, under which name and colour. */
 export interface BarSeries {
@@ -75,6 +82,15 @@ export const POSITION_SERIES = [
 	{ key: 'owned', label: 'Aldığımız fındık', color: 'var(--chart-2)' },
 	{ key: 'deposited', label: 'Emanetteki fındık', color: 'var(--chart-1)' }
 ] as const;
+
+/**
+ * Where the time axis writes its labels: at the start of the periods
+ * themselves, thinned like the bar charts' labels, so each label names a period.
+ */
+export function positionTicks(rows: readonly PositionRow[]): Date[] {
+	const step = labelStep(rows.length);
+	return rows.filter((_, i) => i % step === 0).map((r) => r.date);
+}
 
 /** The tooltip of a hovered period: its day written out and each series in kilograms. */
 export function positionTooltip(row: PositionRow): {

@@ -16,8 +16,13 @@ export const MAX_AXIS_LABELS = 8;
  * written (k = count ÷ 8 rounded up, starting with the first), the rest blank.
  */
 export function thinnedLabels(labels: readonly string[]): string[] {
-	const step = Math.max(1, Math.ceil(labels.length / MAX_AXIS_LABELS));
+	const step = labelStep(labels.length);
 	return labels.map((label, i) => (i % step === 0 ? label : ''));
+}
+
+/** Every how many categories a label is written. */
+export function labelStep(count: number): number {
+	return Math.max(1, Math.ceil(count / MAX_AXIS_LABELS));
 }
 
 const compact = new Intl.NumberFormat(LOCALE, { notation: 'compact', maximumFractionDigits: 1 });
