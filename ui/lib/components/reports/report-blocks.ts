@@ -1,0 +1,50 @@
+// The reports page loads its blocks independently: each read settles into
+// its data or the text of its failure, and never rejects, so one failing
+// block leaves the others standing.
+
+import {
+	ApiError,
+	analytics,
+	apiErrorMessage,
+	type ActivityPoint,
+	type PositionPoint,
+	type RankingItem,
+	type SeasonSummary,
+	type YieldBucket
+} from '$lib/api';
+import type { ReportSelection } from './report-address';
+
+export type Block<T> = { ok: true; data: T } | { ok: false; message: string };
+
+export async function settle<T>(read: Promise<T>): Promise<Block<T>> {
+	try {
+		return { ok: true, data: await read };
+	} catch (failure) {
+		if (!(failure instanceof ApiError)) console.error(failure);
+		return { ok: false, message: apiErrorMessage(failure) };
+	}
+}
+
+export interface ReportBlocks {
+	activity: Promise<Block<ActivityPoint[]>>;
+	positions: Promise<Block<PositionPoint[]>>;
+	yields: Promise<Block<YieldBucket[]>>;
+	ranking: Promise<Block<RankingItem[]>>;
+	seasons: Promise<Block<SeasonSummary[]>>;
+}
+
+/** Yield bands the page asks for, in percentage points. */
+export const YIELD_BAND_WIDTH = 1;
+/** Customers the ranking lists. */
+export const RANKING_LIMIT = 10;
+
+/** Starts the five reads at once; none waits for another. */
+export function loadReportBlocks({ from, to, bucket, metric }: ReportSelection): ReportBlocks {
+	return {
+		activity: settle(analytics.activity({ from, to, bucket })),
+		positions: settle(analytics.positions({ from, to, bucket })),
+		yields: settle(analytics.yieldDistribution({ from, to, width: YIELD_BAND_WIDTH })),
+		ranking: settle(analytics.counterparties({ metric, from, to, limit: RANKING_LIMIT })),
+		seasons: settle(analytics.seasons())
+	};
+}
