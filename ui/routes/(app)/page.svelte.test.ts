@@ -12,7 +12,7 @@ import {
 	type RankingItem
 } from '$lib/api';
 import { fakeFetch, json } from '$lib/api/fake-fetch';
-import { useChartLayout } from '$lib/components/home/chart-layout';
+import { useChartLayout } from '$lib/components/analytics/chart-layout';
 import type { LedgerEntry } from '$lib/ledger';
 import HomePage from './+page.svelte';
 import { load } from './+page';

@@ -1,9 +1,5 @@
 export { default as ActivityBlock } from './activity-block.svelte';
-export { default as ActivityChart } from './activity-chart.svelte';
-export { default as BlockError } from './block-error.svelte';
-export { default as MoneyChart } from './money-chart.svelte';
 export { default as PositionsChart } from './positions-chart.svelte';
-export { default as RankedList } from './ranked-list.svelte';
 export { default as RankingBlock } from './ranking-block.svelte';
 export { default as ReportCard } from './report-card.svelte';
 export { default as ReportControls } from './report-controls.svelte';

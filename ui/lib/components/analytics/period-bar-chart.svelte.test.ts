@@ -1,8 +1,10 @@
-import { fireEvent, render } from '@testing-library/svelte';
+import { fireEvent, render, screen } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
 import type { ActivityPoint } from '$lib/api';
 import ActivityChart from './activity-chart.svelte';
 import { useChartLayout } from './chart-layout';
+import { weeks } from './fixtures';
+import MoneyChart from './money-chart.svelte';
 
 useChartLayout(640, 240);
 
@@ -27,8 +29,26 @@ const weekly = (n: number) =>
 const texts = (root: ParentNode, selector: string) =>
 	[...root.querySelectorAll(selector)].map((e) => e.textContent?.trim() ?? '');
 const bars = (root: ParentNode) => [...root.querySelectorAll<SVGRectElement>('.lc-bar')];
+const groupBars = (root: ParentNode) => [...root.querySelectorAll<SVGRectElement>('.lc-bars-bar')];
 
-describe('ActivityChart', () => {
+// Every figure moving: kilograms and money rise week by week.
+const moving = (n: number) =>
+	weeks(n, (i) => ({
+		depositedPayableKg: 100 * (i + 1),
+		purchasedKg: 10 * i,
+		purchasedAmount: 1000.5 * i,
+		payoutAmount: 250,
+		collectionAmount: 0
+	}));
+
+// The tooltip layer lays one hover target per group over the chart.
+async function hover(root: HTMLElement, index: number) {
+	const targets = root.querySelectorAll('.lc-tooltip-rect');
+	await fireEvent.pointerEnter(targets[index]);
+	await fireEvent.pointerMove(targets[index]);
+}
+
+describe('activity chart', () => {
 	it('draws two rounded bars per period in the series colours, with legend and compact axis', async () => {
 		const { container } = render(ActivityChart, {
 			props: {
@@ -55,7 +75,7 @@ describe('ActivityChart', () => {
 			x: Number(b.getAttribute('x')),
 			w: Number(b.getAttribute('width'))
 		}));
-		const plot = 640 - 44 - 8;
+		const plot = 640 - 48 - 8;
 		const step = plot / (2 - 0.3 + 2 * 0.3);
 		const group = step * 0.7;
 		expect(dep1.x).toBeCloseTo(step * 0.3);
@@ -128,5 +148,54 @@ describe('ActivityChart', () => {
 			['var(--chart-2)', 'Alınan (kg)', '0 kg']
 		]);
 		expect(container.querySelector('.lc-highlight-area')).toBeNull();
+	});
+
+	it('rounds every corner of forty bars and writes every third label of twenty weeks', () => {
+		const { container } = render(ActivityChart, {
+			props: { points: moving(20), bucket: 'week' }
+		});
+		const drawn = groupBars(container);
+		expect(drawn).toHaveLength(40);
+		expect(new Set(drawn.map((b) => b.getAttribute('fill')))).toEqual(
+			new Set(['var(--chart-1)', 'var(--chart-2)'])
+		);
+		expect(drawn.every((b) => b.getAttribute('stroke-width') === '0')).toBe(true);
+		expect(drawn.every((b) => b.getAttribute('corners') === '4,4,4,4')).toBe(true);
+		const written = texts(container, '.placement-bottom .lc-axis-tick-label').filter((l) => l);
+		expect(written).toEqual(['3 Ağu', '24 Ağu', '14 Eyl', '5 Eki', '26 Eki', '16 Kas', '7 Ara']);
+	});
+
+	it('shows a hovered group’s values in kilograms and fades the others', async () => {
+		const { container } = render(ActivityChart, { props: { points: moving(3), bucket: 'week' } });
+		await hover(container, 1);
+		expect(screen.getByText('10 Ağu', { selector: '.lc-tooltip-header' })).toBeInTheDocument();
+		expect(screen.getByText('200 kg')).toBeInTheDocument();
+		expect(screen.getByText('10 kg')).toBeInTheDocument();
+		const opacities = groupBars(container).map((b) => b.getAttribute('opacity'));
+		expect(opacities.filter((o) => o === '1')).toHaveLength(2);
+		expect(opacities.filter((o) => o === '0.5')).toHaveLength(4);
+	});
+});
+
+describe('money chart', () => {
+	it('labels monthly groups with month and year and shows money in the tooltip', async () => {
+		const months = ['2026-08-01', '2026-09-01', '2026-10-01'];
+		const points = moving(3).map((p, i) => ({ ...p, period: months[i] }));
+		const { container } = render(MoneyChart, { props: { points, bucket: 'month' } });
+		const chart = container.querySelector<HTMLElement>('[data-slot="money-chart"]')!;
+		expect(chart.style.height).toBe('15rem');
+		expect(chart.dataset.groups).toBe('3');
+		expect(groupBars(container)).toHaveLength(9);
+		expect(new Set(groupBars(container).map((b) => b.getAttribute('fill')))).toEqual(
+			new Set(['var(--chart-2)', 'var(--chart-3)', 'var(--chart-4)'])
+		);
+		expect(texts(container, '.placement-bottom .lc-axis-tick-label')).toEqual(
+			expect.arrayContaining(['Ağu 2026', 'Eyl 2026', 'Eki 2026'])
+		);
+		await hover(container, 1);
+		expect(screen.getByText('Eyl 2026', { selector: '.lc-tooltip-header' })).toBeInTheDocument();
+		expect(screen.getByText('1.000,50 ₺')).toBeInTheDocument();
+		expect(screen.getByText('250 ₺')).toBeInTheDocument();
+		expect(screen.getByText('0 ₺')).toBeInTheDocument();
 	});
 });

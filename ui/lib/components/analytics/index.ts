@@ -1,0 +1,24 @@
+export { default as ActivityChart } from './activity-chart.svelte';
+export { default as BlockError } from './block-error.svelte';
+export { default as MoneyChart } from './money-chart.svelte';
+export { default as PeriodBarChart } from './period-bar-chart.svelte';
+export { default as RankedList, type RankedListVariant } from './ranked-list.svelte';
+export {
+	ACTIVITY_SERIES,
+	MONEY_SERIES,
+	barGroups,
+	hasActivity,
+	type BarGroup,
+	type BarSeries
+} from './bar-groups';
+export {
+	MAX_AXIS_LABELS,
+	bucketLabel,
+	compactNumber,
+	dayOf,
+	labelStep,
+	thinnedLabels,
+	utcMidnight,
+	yieldBandLabel
+} from './chart-labels';
+export { rankedLines, type RankedItem, type RankedLine } from './ranked-list';
