@@ -21,4 +21,5 @@ export {
 	utcMidnight,
 	yieldBandLabel
 } from './chart-labels';
+export { settle, type Block } from './block';
 export { rankedLines, type RankedItem, type RankedLine } from './ranked-list';

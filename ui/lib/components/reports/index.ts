@@ -20,5 +20,5 @@ export {
 	type ReportPeriod,
 	type ReportSelection
 } from './report-address';
-export { loadReportBlocks, settle, type Block, type ReportBlocks } from './report-blocks';
+export { loadReportBlocks, type ReportBlocks } from './report-blocks';
 export { hasDeposits } from './chart-data';
