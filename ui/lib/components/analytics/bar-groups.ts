@@ -2,6 +2,7 @@
 // series, the period's label on a thinned category axis.
 
 import type { ActivityPoint, Bucket } from '$lib/api';
+import { formatKg, formatMoney } from '$lib/format';
 import { bucketLabel, thinnedLabels } from './chart-labels';
 
 /** One bar of a group: which record field it shows, under which name and colour. */
@@ -43,6 +44,16 @@ export const MONEY_SERIES: readonly BarSeries[] = [
 		value: (p) => p.collectionAmount ?? 0
 	}
 ];
+
+/** What each grouped bar chart draws and how its tooltip writes the values. */
+export const BAR_CHARTS = {
+	/** Goods in (at base yield) and goods bought. */
+	activity: { series: ACTIVITY_SERIES, format: (v: number) => formatKg(v) },
+	/** Money paid for purchases, paid out and collected. */
+	money: { series: MONEY_SERIES, format: (v: number) => formatMoney(v) }
+} as const;
+
+export type BarChartKind = keyof typeof BAR_CHARTS;
 
 /**
  * One group of bars: its period, full label, axis text (blank when thinned

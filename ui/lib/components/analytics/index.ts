@@ -1,13 +1,13 @@
-export { default as ActivityChart } from './activity-chart.svelte';
 export { default as BlockError } from './block-error.svelte';
-export { default as MoneyChart } from './money-chart.svelte';
 export { default as PeriodBarChart } from './period-bar-chart.svelte';
 export { default as RankedList, type RankedListVariant } from './ranked-list.svelte';
 export {
 	ACTIVITY_SERIES,
+	BAR_CHARTS,
 	MONEY_SERIES,
 	barGroups,
 	hasActivity,
+	type BarChartKind,
 	type BarGroup,
 	type BarSeries
 } from './bar-groups';

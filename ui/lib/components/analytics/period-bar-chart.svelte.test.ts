@@ -1,30 +1,21 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
-import type { ActivityPoint } from '$lib/api';
-import ActivityChart from './activity-chart.svelte';
 import { useChartLayout } from './chart-layout';
-import { weeks } from './fixtures';
-import MoneyChart from './money-chart.svelte';
+import { activityPoint, weeks } from './fixtures';
+import PeriodBarChart from './period-bar-chart.svelte';
 
 useChartLayout(640, 240);
 
-function point(period: string, depositedPayableKg: number, purchasedKg: number): ActivityPoint {
-	return {
+// One week's goods: payable kilograms in (with a deposit when any) and kilograms bought.
+const point = (period: string, depositedPayableKg: number, purchasedKg: number) =>
+	activityPoint({
 		period,
 		depositCount: depositedPayableKg > 0 ? 1 : 0,
 		depositedGrossKg: depositedPayableKg,
 		depositedPayableKg,
 		purchasedKg,
-		purchasedAmount: purchasedKg * 40,
-		payoutAmount: 0,
-		collectionAmount: 0
-	};
-}
-
-const weekly = (n: number) =>
-	Array.from({ length: n }, (_, i) =>
-		point(new Date(Date.UTC(2026, 7, 3 + 7 * i)).toISOString().slice(0, 10), 100 * (i + 1), 0)
-	);
+		purchasedAmount: purchasedKg * 40
+	});
 
 const texts = (root: ParentNode, selector: string) =>
 	[...root.querySelectorAll(selector)].map((e) => e.textContent?.trim() ?? '');
@@ -50,8 +41,9 @@ async function hover(root: HTMLElement, index: number) {
 
 describe('activity chart', () => {
 	it('draws two rounded bars per period in the series colours, with legend and compact axis', async () => {
-		const { container } = render(ActivityChart, {
+		const { container } = render(PeriodBarChart, {
 			props: {
+				kind: 'activity',
 				points: [point('2026-08-03', 1040, 300), point('2026-08-10', 2000, 0)],
 				bucket: 'week'
 			}
@@ -99,7 +91,13 @@ describe('activity chart', () => {
 	});
 
 	it('writes only every third label of twenty weeks', () => {
-		const { container } = render(ActivityChart, { props: { points: weekly(20), bucket: 'week' } });
+		const { container } = render(PeriodBarChart, {
+			props: {
+				kind: 'activity',
+				points: weeks(20, (i) => ({ depositedPayableKg: 100 * (i + 1) })),
+				bucket: 'week'
+			}
+		});
 		const labels = texts(container, '.placement-bottom .lc-axis-tick-label');
 		expect(labels).toHaveLength(20);
 		expect(labels.flatMap((l, i) => (l ? [i + 1] : []))).toEqual([1, 4, 7, 10, 13, 16, 19]);
@@ -108,8 +106,9 @@ describe('activity chart', () => {
 	});
 
 	it('labels months by month and year, at the height given', () => {
-		const { container } = render(ActivityChart, {
+		const { container } = render(PeriodBarChart, {
 			props: {
+				kind: 'activity',
 				points: [point('2026-11-01', 10, 5), point('2026-12-01', 20, 0)],
 				bucket: 'month',
 				height: 12
@@ -125,8 +124,9 @@ describe('activity chart', () => {
 	});
 
 	it('shows the hovered group with each series in kilograms, without a band', async () => {
-		const { container } = render(ActivityChart, {
+		const { container } = render(PeriodBarChart, {
 			props: {
+				kind: 'activity',
 				points: [point('2026-08-03', 1040.5, 300), point('2026-08-10', 2000, 0)],
 				bucket: 'week'
 			}
@@ -151,8 +151,8 @@ describe('activity chart', () => {
 	});
 
 	it('rounds every corner of forty bars and writes every third label of twenty weeks', () => {
-		const { container } = render(ActivityChart, {
-			props: { points: moving(20), bucket: 'week' }
+		const { container } = render(PeriodBarChart, {
+			props: { kind: 'activity', points: moving(20), bucket: 'week' }
 		});
 		const drawn = groupBars(container);
 		expect(drawn).toHaveLength(40);
@@ -166,7 +166,9 @@ describe('activity chart', () => {
 	});
 
 	it('shows a hovered group’s values in kilograms and fades the others', async () => {
-		const { container } = render(ActivityChart, { props: { points: moving(3), bucket: 'week' } });
+		const { container } = render(PeriodBarChart, {
+			props: { kind: 'activity', points: moving(3), bucket: 'week' }
+		});
 		await hover(container, 1);
 		expect(screen.getByText('10 Ağu', { selector: '.lc-tooltip-header' })).toBeInTheDocument();
 		expect(screen.getByText('200 kg')).toBeInTheDocument();
@@ -181,7 +183,9 @@ describe('money chart', () => {
 	it('labels monthly groups with month and year and shows money in the tooltip', async () => {
 		const months = ['2026-08-01', '2026-09-01', '2026-10-01'];
 		const points = moving(3).map((p, i) => ({ ...p, period: months[i] }));
-		const { container } = render(MoneyChart, { props: { points, bucket: 'month' } });
+		const { container } = render(PeriodBarChart, {
+			props: { kind: 'money', points, bucket: 'month' }
+		});
 		const chart = container.querySelector<HTMLElement>('[data-slot="money-chart"]')!;
 		expect(chart.style.height).toBe('15rem');
 		expect(chart.dataset.groups).toBe('3');
