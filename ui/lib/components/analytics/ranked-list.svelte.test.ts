@@ -34,11 +34,10 @@ describe('RankedList', () => {
 	);
 
 	it.each([
-		[undefined, 'bg-primary/70'],
-		['rows', 'bg-primary'],
-		['rows', 'bg-chart-3']
-	] as const)('fills the bars of the %s list with %s', (variant, fill) => {
-		const barClass = fill === 'bg-chart-3' ? fill : undefined;
+		[undefined, undefined, 'bg-primary/70'],
+		['rows', undefined, 'bg-primary'],
+		['rows', 'bg-chart-3', 'bg-chart-3']
+	] as const)('fills the bars of the %s list given %s with %s', (variant, barClass, fill) => {
 		render(RankedList, {
 			props: { items: [item('c1', 'Ali', 5)], format: String, variant, barClass }
 		});
