@@ -12,7 +12,8 @@ import {
 	type RankingItem
 } from '$lib/api';
 import { fakeFetch, json } from '$lib/api/fake-fetch';
-import { useChartLayout } from '$lib/components/home/chart-layout';
+import { useChartLayout } from '$lib/components/analytics/chart-layout';
+import { activityPoint } from '$lib/components/analytics/fixtures';
 import type { LedgerEntry } from '$lib/ledger';
 import HomePage from './+page.svelte';
 import { load } from './+page';
@@ -47,18 +48,15 @@ const SUMMARY: AnalyticsSummary = {
 	]
 };
 
-function week(period: string, depositedPayableKg: number, purchasedKg: number): ActivityPoint {
-	return {
+const week = (period: string, depositedPayableKg: number, purchasedKg: number): ActivityPoint =>
+	activityPoint({
 		period,
 		depositCount: depositedPayableKg > 0 ? 2 : 0,
 		depositedGrossKg: depositedPayableKg,
 		depositedPayableKg,
 		purchasedKg,
-		purchasedAmount: purchasedKg * 40,
-		payoutAmount: 0,
-		collectionAmount: 0
-	};
-}
+		purchasedAmount: purchasedKg * 40
+	});
 const ACTIVITY = [
 	week('2026-11-30', 1200, 0),
 	week('2026-12-07', 800, 500),

@@ -80,8 +80,8 @@ describe('home load', () => {
 		const data = await run().result;
 		expect(await data.summary).toEqual({ ok: false, message: API_ERROR_MESSAGES.INTERNAL_ERROR });
 		expect(await data.ranking).toEqual({ ok: false, message: API_ERROR_MESSAGES.NETWORK });
-		expect(await data.recent).toMatchObject({ ok: true, value: { items: [] } });
-		expect(await data.activity).toEqual({ ok: true, value: [] });
-		expect(await data.balances).toEqual({ ok: true, value: { money: {} } });
+		expect(await data.recent).toMatchObject({ ok: true, data: { items: [] } });
+		expect(await data.activity).toEqual({ ok: true, data: [] });
+		expect(await data.balances).toEqual({ ok: true, data: { money: {} } });
 	});
 });

@@ -1,10 +1,7 @@
-// The home page's five reads. Each is settled on its own, so one failing block
-// never hides the others and no read is left rejected unobserved.
+// The home page's five reads, each settled on its own.
 
 import {
 	analytics,
-	ApiError,
-	apiErrorMessage,
 	ledger,
 	type ActivityPoint,
 	type AnalyticsSummary,
@@ -12,22 +9,10 @@ import {
 	type Page,
 	type RankingItem
 } from '$lib/api';
+import { settle, type Block } from '$lib/components/analytics';
 import { formatLongDate, seasonOf, type IsoDate } from '$lib/format';
 import type { LedgerEntry } from '$lib/ledger';
 import { RECENT_SIZE } from './recent-entries';
-
-/** A settled read: its value, or the Turkish text of its failure. */
-export type Block<T> = { ok: true; value: T } | { ok: false; message: string };
-
-export function settle<T>(read: Promise<T>): Promise<Block<T>> {
-	return read.then(
-		(value): Block<T> => ({ ok: true, value }),
-		(failure: unknown): Block<T> => {
-			if (!(failure instanceof ApiError)) console.error(failure);
-			return { ok: false, message: apiErrorMessage(failure) };
-		}
-	);
-}
 
 /** Customers with the most custody shown on the home page. */
 export const RANKING_LIMIT = 5;

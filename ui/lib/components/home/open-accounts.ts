@@ -1,7 +1,7 @@
 // The home page's "Borç / Alacak" card: the largest open accounts on each side.
 
 import type { BalanceSheet } from '$lib/api';
-import type { RankedItem } from './ranked-list';
+import type { RankedItem } from '$lib/components/analytics';
 
 /** Lines shown per side. */
 export const OPEN_ACCOUNT_LINES = 4;

@@ -1,8 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import {
-	ACTIVITY_SERIES,
-	MONEY_SERIES,
-	barGroups,
 	hasDeposits,
 	positionRows,
 	positionTicks,
@@ -10,71 +7,8 @@ import {
 	seasonRows,
 	yieldRows
 } from './chart-data';
-import { dayOf } from './chart-labels';
+import { dayOf } from '$lib/components/analytics';
 import { band, point, position, season } from './fixtures';
-
-describe('barGroups', () => {
-	it('makes one group per point with a value per series', () => {
-		const points = [
-			point({ period: '2026-08-03', depositedPayableKg: 900, purchasedKg: 300, payoutAmount: 5 }),
-			point({ period: '2026-08-10', purchasedAmount: 12000, collectionAmount: 7.5 })
-		];
-		expect(barGroups(points, 'week', ACTIVITY_SERIES)).toEqual([
-			{ period: '2026-08-03', label: '3 Ağu', axisLabel: '3 Ağu', deposited: 900, purchased: 300 },
-			{ period: '2026-08-10', label: '10 Ağu', axisLabel: '10 Ağu', deposited: 0, purchased: 0 }
-		]);
-		expect(barGroups(points, 'month', MONEY_SERIES)).toEqual([
-			{
-				period: '2026-08-03',
-				label: 'Ağu 2026',
-				axisLabel: 'Ağu 2026',
-				purchased: 0,
-				payout: 5,
-				collection: 0
-			},
-			{
-				period: '2026-08-10',
-				label: 'Ağu 2026',
-				axisLabel: 'Ağu 2026',
-				purchased: 12000,
-				payout: 0,
-				collection: 7.5
-			}
-		]);
-	});
-
-	it('keeps every label for the tooltip while the axis writes some', () => {
-		const points = Array.from({ length: 10 }, (_, i) =>
-			point({ period: `2026-09-${String(i + 1).padStart(2, '0')}` })
-		);
-		const groups = barGroups(points, 'day', ACTIVITY_SERIES);
-		expect(groups.map((g) => g.label)[1]).toBe('2 Eyl');
-		expect(groups.map((g) => g.axisLabel)).toEqual([
-			'1 Eyl',
-			'',
-			'3 Eyl',
-			'',
-			'5 Eyl',
-			'',
-			'7 Eyl',
-			'',
-			'9 Eyl',
-			''
-		]);
-	});
-
-	it('names the series and colours of both charts', () => {
-		expect(ACTIVITY_SERIES.map((s) => [s.key, s.label, s.color])).toEqual([
-			['deposited', 'Gelen (esas kg)', 'var(--chart-1)'],
-			['purchased', 'Alınan (kg)', 'var(--chart-2)']
-		]);
-		expect(MONEY_SERIES.map((s) => [s.key, s.label, s.color])).toEqual([
-			['purchased', 'Alım tutarı', 'var(--chart-2)'],
-			['payout', 'Ödeme', 'var(--chart-3)'],
-			['collection', 'Tahsilat', 'var(--chart-4)']
-		]);
-	});
-});
 
 describe('positions', () => {
 	it('places each period at UTC midnight', () => {

@@ -1,75 +1,8 @@
-// What the report charts and the season table draw, shaped from the records.
+// What the positions and yield charts and the season table draw, shaped from the records.
 
-import type { ActivityPoint, Bucket, PositionPoint, SeasonSummary, YieldBucket } from '$lib/api';
+import type { PositionPoint, SeasonSummary, YieldBucket } from '$lib/api';
+import { dayOf, labelStep, utcMidnight, yieldBandLabel } from '$lib/components/analytics';
 import { formatKg, formatLongDate } from '$lib/format';
-import {
-	bucketLabel,
-	dayOf,
-	labelStep,
-	thinnedLabels,
-	utcMidnight,
-	yieldBandLabel
-} from './chart-labels';
-
-/** One bar of a group: which record field it shows, under which name and colour. */
-export interface BarSeries {
-	key: string;
-	label: string;
-	color: string;
-	value: (point: ActivityPoint) => number;
-}
-
-export const ACTIVITY_SERIES: readonly BarSeries[] = [
-	{
-		key: 'deposited',
-		label: 'Gelen (esas kg)',
-		color: 'var(--chart-1)',
-		value: (p) => p.depositedPayableKg
-	},
-	{ key: 'purchased', label: 'Alınan (kg)', color: 'var(--chart-2)', value: (p) => p.purchasedKg }
-];
-
-export const MONEY_SERIES: readonly BarSeries[] = [
-	{
-		key: 'purchased',
-		label: 'Alım tutarı',
-		color: 'var(--chart-2)',
-		value: (p) => p.purchasedAmount
-	},
-	{ key: 'payout', label: 'Ödeme', color: 'var(--chart-3)', value: (p) => p.payoutAmount },
-	{
-		key: 'collection',
-		label: 'Tahsilat',
-		color: 'var(--chart-4)',
-		value: (p) => p.collectionAmount
-	}
-];
-
-/**
- * One group of bars: its period, full label, axis text (blank when thinned
- * out), and under each series key that series' value.
- */
-export interface BarGroup {
-	period: string;
-	label: string;
-	axisLabel: string;
-	[seriesKey: string]: string | number;
-}
-
-export function barGroups(
-	points: readonly ActivityPoint[],
-	bucket: Bucket,
-	series: readonly BarSeries[]
-): BarGroup[] {
-	const labels = points.map((p) => bucketLabel(p.period, bucket));
-	const axis = thinnedLabels(labels);
-	return points.map((p, i) => ({
-		...Object.fromEntries(series.map((s) => [s.key, s.value(p)])),
-		period: p.period,
-		label: labels[i],
-		axisLabel: axis[i]
-	}));
-}
 
 export interface PositionRow {
 	date: Date;

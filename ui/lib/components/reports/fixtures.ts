@@ -1,27 +1,8 @@
 // Records for the reports tests, every field zero or empty unless given.
 
-import type {
-	ActivityPoint,
-	PositionPoint,
-	RankingItem,
-	SeasonSummary,
-	YieldBucket
-} from '$lib/api';
+import type { PositionPoint, RankingItem, SeasonSummary, YieldBucket } from '$lib/api';
 
-export function point(fields: Partial<ActivityPoint> = {}): ActivityPoint {
-	return {
-		period: '2026-09-01',
-		depositCount: 0,
-		depositedGrossKg: 0,
-		depositedPayableKg: 0,
-		averageYieldRate: null,
-		purchasedKg: 0,
-		purchasedAmount: 0,
-		payoutAmount: 0,
-		collectionAmount: 0,
-		...fields
-	};
-}
+export { activityPoint as point } from '$lib/components/analytics/fixtures';
 
 export const position = (period: string, ownedKg: number, depositedKg: number): PositionPoint => ({
 	period,

@@ -1,9 +1,5 @@
 export { default as ActivityBlock } from './activity-block.svelte';
-export { default as ActivityChart } from './activity-chart.svelte';
-export { default as BlockError } from './block-error.svelte';
-export { default as MoneyChart } from './money-chart.svelte';
 export { default as PositionsChart } from './positions-chart.svelte';
-export { default as RankedList } from './ranked-list.svelte';
 export { default as RankingBlock } from './ranking-block.svelte';
 export { default as ReportCard } from './report-card.svelte';
 export { default as ReportControls } from './report-controls.svelte';
@@ -24,5 +20,5 @@ export {
 	type ReportPeriod,
 	type ReportSelection
 } from './report-address';
-export { loadReportBlocks, settle, type Block, type ReportBlocks } from './report-blocks';
+export { loadReportBlocks, type ReportBlocks } from './report-blocks';
 export { hasDeposits } from './chart-data';

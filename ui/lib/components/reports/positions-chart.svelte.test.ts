@@ -1,17 +1,12 @@
 import { render } from '@testing-library/svelte';
-import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { useChartLayout } from '$lib/components/analytics/chart-layout';
 import { position } from './fixtures';
 import PositionsChart from './positions-chart.svelte';
 
-describe('positions chart', () => {
-	beforeAll(() => {
-		globalThis.ResizeObserver ??= class {
-			observe() {}
-			unobserve() {}
-			disconnect() {}
-		} as never;
-	});
+useChartLayout();
 
+describe('positions chart', () => {
 	it('stacks own stock under custody, filled lightly under a 2-pixel line', async () => {
 		const { container } = render(PositionsChart, {
 			points: [

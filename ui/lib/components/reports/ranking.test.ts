@@ -1,27 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { RankingMetric } from '$lib/api';
-import { rankingBars, rankingFormat } from './ranking';
-
-describe('rankingBars', () => {
-	it.each([
-		[[], []],
-		[
-			[200, 100, 50],
-			[100, 50, 25]
-		],
-		// The divisor is at least 1: all-zero lists draw empty bars.
-		[
-			[0, 0],
-			[0, 0]
-		],
-		[
-			[0.5, 0.25],
-			[50, 25]
-		]
-	])('of %j is %j', (values, widths) => {
-		expect(rankingBars(values.map((value) => ({ value })))).toEqual(widths);
-	});
-});
+import { rankingFormat } from './ranking';
 
 describe('rankingFormat', () => {
 	it.each([

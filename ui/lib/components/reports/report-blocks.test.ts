@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { configureApi, API_ERROR_MESSAGES } from '$lib/api';
 import { fakeFetch, json } from '$lib/api/fake-fetch';
 import { reportSelection } from './report-address';
-import { loadReportBlocks, settle } from './report-blocks';
+import { loadReportBlocks } from './report-blocks';
 
 const selection = reportSelection(
 	new URLSearchParams('range=all&bucket=day&metric=payable'),
@@ -59,17 +59,5 @@ describe('loadReportBlocks', () => {
 		for (const block of [blocks.yields, blocks.ranking, blocks.seasons]) {
 			expect(await block).toEqual({ ok: true, data: [] });
 		}
-	});
-});
-
-describe('settle', () => {
-	it('turns an unexpected failure into the internal-error text and logs it', async () => {
-		const log = vi.spyOn(console, 'error').mockImplementation(() => {});
-		expect(await settle(Promise.reject(new Error('bug')))).toEqual({
-			ok: false,
-			message: API_ERROR_MESSAGES.INTERNAL_ERROR
-		});
-		expect(log).toHaveBeenCalledOnce();
-		log.mockRestore();
 	});
 });

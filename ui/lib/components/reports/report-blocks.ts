@@ -1,29 +1,15 @@
-// The reports page loads its blocks independently: each read settles into
-// its data or the text of its failure, and never rejects, so one failing
-// block leaves the others standing.
+// The reports page's five reads, each settled on its own.
 
 import {
-	ApiError,
 	analytics,
-	apiErrorMessage,
 	type ActivityPoint,
 	type PositionPoint,
 	type RankingItem,
 	type SeasonSummary,
 	type YieldBucket
 } from '$lib/api';
+import { settle, type Block } from '$lib/components/analytics';
 import type { ReportSelection } from './report-address';
-
-export type Block<T> = { ok: true; data: T } | { ok: false; message: string };
-
-export async function settle<T>(read: Promise<T>): Promise<Block<T>> {
-	try {
-		return { ok: true, data: await read };
-	} catch (failure) {
-		if (!(failure instanceof ApiError)) console.error(failure);
-		return { ok: false, message: apiErrorMessage(failure) };
-	}
-}
 
 export interface ReportBlocks {
 	activity: Promise<Block<ActivityPoint[]>>;

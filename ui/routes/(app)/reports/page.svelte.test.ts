@@ -8,7 +8,9 @@ import type {
 	SeasonSummary,
 	YieldBucket
 } from '$lib/api';
-import { reportSelection, type Block } from '$lib/components/reports';
+import type { Block } from '$lib/components/analytics';
+import { useChartLayout } from '$lib/components/analytics/chart-layout';
+import { reportSelection } from '$lib/components/reports';
 import { band, point, position, ranked, season } from '$lib/components/reports/fixtures';
 import ReportsPage from './+page.svelte';
 
@@ -98,14 +100,11 @@ async function pick(user: ReturnType<typeof userEvent.setup>, select: HTMLElemen
 	await user.click(options.find((o) => o.textContent?.trim() === label)!);
 }
 
+useChartLayout();
+
 describe('reports page', () => {
 	beforeAll(() => {
-		// jsdom lacks these: the charts watch their size, the selects scroll their lists.
-		globalThis.ResizeObserver ??= class {
-			observe() {}
-			unobserve() {}
-			disconnect() {}
-		} as never;
+		// jsdom lacks these: the selects scroll their lists.
 		Element.prototype.scrollIntoView ??= () => {};
 		Element.prototype.hasPointerCapture ??= () => false;
 	});

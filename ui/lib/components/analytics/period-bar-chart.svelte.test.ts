@@ -1,37 +1,49 @@
-import { fireEvent, render } from '@testing-library/svelte';
+import { fireEvent, render, screen } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
-import type { ActivityPoint } from '$lib/api';
-import ActivityChart from './activity-chart.svelte';
 import { useChartLayout } from './chart-layout';
+import { activityPoint, weeks } from './fixtures';
+import PeriodBarChart from './period-bar-chart.svelte';
 
 useChartLayout(640, 240);
 
-function point(period: string, depositedPayableKg: number, purchasedKg: number): ActivityPoint {
-	return {
+// One week's goods: payable kilograms in (with a deposit when any) and kilograms bought.
+const point = (period: string, depositedPayableKg: number, purchasedKg: number) =>
+	activityPoint({
 		period,
 		depositCount: depositedPayableKg > 0 ? 1 : 0,
 		depositedGrossKg: depositedPayableKg,
 		depositedPayableKg,
 		purchasedKg,
-		purchasedAmount: purchasedKg * 40,
-		payoutAmount: 0,
-		collectionAmount: 0
-	};
-}
-
-const weekly = (n: number) =>
-	Array.from({ length: n }, (_, i) =>
-		point(new Date(Date.UTC(2026, 7, 3 + 7 * i)).toISOString().slice(0, 10), 100 * (i + 1), 0)
-	);
+		purchasedAmount: purchasedKg * 40
+	});
 
 const texts = (root: ParentNode, selector: string) =>
 	[...root.querySelectorAll(selector)].map((e) => e.textContent?.trim() ?? '');
 const bars = (root: ParentNode) => [...root.querySelectorAll<SVGRectElement>('.lc-bar')];
+const groupBars = (root: ParentNode) => [...root.querySelectorAll<SVGRectElement>('.lc-bars-bar')];
 
-describe('ActivityChart', () => {
+// Every figure moving: kilograms and money rise week by week.
+const moving = (n: number) =>
+	weeks(n, (i) => ({
+		depositedPayableKg: 100 * (i + 1),
+		purchasedKg: 10 * i,
+		purchasedAmount: 1000.5 * i,
+		payoutAmount: 250,
+		collectionAmount: 0
+	}));
+
+// The tooltip layer lays one hover target per group over the chart.
+async function hover(root: HTMLElement, index: number) {
+	const targets = root.querySelectorAll('.lc-tooltip-rect');
+	await fireEvent.pointerEnter(targets[index]);
+	await fireEvent.pointerMove(targets[index]);
+}
+
+describe('activity chart', () => {
 	it('draws two rounded bars per period in the series colours, with legend and compact axis', async () => {
-		const { container } = render(ActivityChart, {
+		const { container } = render(PeriodBarChart, {
 			props: {
+				kind: 'activity',
 				points: [point('2026-08-03', 1040, 300), point('2026-08-10', 2000, 0)],
 				bucket: 'week'
 			}
@@ -55,7 +67,7 @@ describe('ActivityChart', () => {
 			x: Number(b.getAttribute('x')),
 			w: Number(b.getAttribute('width'))
 		}));
-		const plot = 640 - 44 - 8;
+		const plot = 640 - 48 - 8;
 		const step = plot / (2 - 0.3 + 2 * 0.3);
 		const group = step * 0.7;
 		expect(dep1.x).toBeCloseTo(step * 0.3);
@@ -79,7 +91,13 @@ describe('ActivityChart', () => {
 	});
 
 	it('writes only every third label of twenty weeks', () => {
-		const { container } = render(ActivityChart, { props: { points: weekly(20), bucket: 'week' } });
+		const { container } = render(PeriodBarChart, {
+			props: {
+				kind: 'activity',
+				points: weeks(20, (i) => ({ depositedPayableKg: 100 * (i + 1) })),
+				bucket: 'week'
+			}
+		});
 		const labels = texts(container, '.placement-bottom .lc-axis-tick-label');
 		expect(labels).toHaveLength(20);
 		expect(labels.flatMap((l, i) => (l ? [i + 1] : []))).toEqual([1, 4, 7, 10, 13, 16, 19]);
@@ -88,8 +106,9 @@ describe('ActivityChart', () => {
 	});
 
 	it('labels months by month and year, at the height given', () => {
-		const { container } = render(ActivityChart, {
+		const { container } = render(PeriodBarChart, {
 			props: {
+				kind: 'activity',
 				points: [point('2026-11-01', 10, 5), point('2026-12-01', 20, 0)],
 				bucket: 'month',
 				height: 12
@@ -105,8 +124,9 @@ describe('ActivityChart', () => {
 	});
 
 	it('shows the hovered group with each series in kilograms, without a band', async () => {
-		const { container } = render(ActivityChart, {
+		const { container } = render(PeriodBarChart, {
 			props: {
+				kind: 'activity',
 				points: [point('2026-08-03', 1040.5, 300), point('2026-08-10', 2000, 0)],
 				bucket: 'week'
 			}
@@ -128,5 +148,58 @@ describe('ActivityChart', () => {
 			['var(--chart-2)', 'Alınan (kg)', '0 kg']
 		]);
 		expect(container.querySelector('.lc-highlight-area')).toBeNull();
+	});
+
+	it('rounds every corner of forty bars and writes every third label of twenty weeks', () => {
+		const { container } = render(PeriodBarChart, {
+			props: { kind: 'activity', points: moving(20), bucket: 'week' }
+		});
+		const drawn = groupBars(container);
+		expect(drawn).toHaveLength(40);
+		expect(new Set(drawn.map((b) => b.getAttribute('fill')))).toEqual(
+			new Set(['var(--chart-1)', 'var(--chart-2)'])
+		);
+		expect(drawn.every((b) => b.getAttribute('stroke-width') === '0')).toBe(true);
+		expect(drawn.every((b) => b.getAttribute('corners') === '4,4,4,4')).toBe(true);
+		const written = texts(container, '.placement-bottom .lc-axis-tick-label').filter((l) => l);
+		expect(written).toEqual(['3 Ağu', '24 Ağu', '14 Eyl', '5 Eki', '26 Eki', '16 Kas', '7 Ara']);
+	});
+
+	it('shows a hovered group’s values in kilograms and fades the others', async () => {
+		const { container } = render(PeriodBarChart, {
+			props: { kind: 'activity', points: moving(3), bucket: 'week' }
+		});
+		await hover(container, 1);
+		expect(screen.getByText('10 Ağu', { selector: '.lc-tooltip-header' })).toBeInTheDocument();
+		expect(screen.getByText('200 kg')).toBeInTheDocument();
+		expect(screen.getByText('10 kg')).toBeInTheDocument();
+		const opacities = groupBars(container).map((b) => b.getAttribute('opacity'));
+		expect(opacities.filter((o) => o === '1')).toHaveLength(2);
+		expect(opacities.filter((o) => o === '0.5')).toHaveLength(4);
+	});
+});
+
+describe('money chart', () => {
+	it('labels monthly groups with month and year and shows money in the tooltip', async () => {
+		const months = ['2026-08-01', '2026-09-01', '2026-10-01'];
+		const points = moving(3).map((p, i) => ({ ...p, period: months[i] }));
+		const { container } = render(PeriodBarChart, {
+			props: { kind: 'money', points, bucket: 'month' }
+		});
+		const chart = container.querySelector<HTMLElement>('[data-slot="money-chart"]')!;
+		expect(chart.style.height).toBe('15rem');
+		expect(chart.dataset.groups).toBe('3');
+		expect(groupBars(container)).toHaveLength(9);
+		expect(new Set(groupBars(container).map((b) => b.getAttribute('fill')))).toEqual(
+			new Set(['var(--chart-2)', 'var(--chart-3)', 'var(--chart-4)'])
+		);
+		expect(texts(container, '.placement-bottom .lc-axis-tick-label')).toEqual(
+			expect.arrayContaining(['Ağu 2026', 'Eyl 2026', 'Eki 2026'])
+		);
+		await hover(container, 1);
+		expect(screen.getByText('Eyl 2026', { selector: '.lc-tooltip-header' })).toBeInTheDocument();
+		expect(screen.getByText('1.000,50 ₺')).toBeInTheDocument();
+		expect(screen.getByText('250 ₺')).toBeInTheDocument();
+		expect(screen.getByText('0 ₺')).toBeInTheDocument();
 	});
 });

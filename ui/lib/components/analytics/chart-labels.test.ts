@@ -3,6 +3,7 @@ import {
 	bucketLabel,
 	compactNumber,
 	dayOf,
+	labelStep,
 	thinnedLabels,
 	utcMidnight,
 	yieldBandLabel
@@ -11,11 +12,30 @@ import {
 describe('bucketLabel', () => {
 	it.each([
 		['2025-01-05', 'day', '5 Oca'],
+		['2026-08-03', 'day', '3 Ağu'],
 		['2026-12-14', 'week', '14 Ara'],
+		['2026-12-15', 'week', '15 Ara'],
 		['2026-08-01', 'month', 'Ağu 2026'],
-		['2025-01-01', 'month', 'Oca 2025']
+		['2026-12-01', 'month', 'Ara 2026'],
+		['2025-01-01', 'month', 'Oca 2025'],
+		['2027-01-01', 'month', 'Oca 2027']
 	] as const)('%s by %s is %s', (period, bucket, label) => {
 		expect(bucketLabel(period, bucket)).toBe(label);
+	});
+});
+
+describe('labelStep', () => {
+	it.each([
+		[0, 1],
+		[1, 1],
+		[8, 1],
+		[9, 2],
+		[16, 2],
+		[17, 3],
+		[20, 3],
+		[53, 7]
+	])('%s categories write every %s-th label', (count, step) => {
+		expect(labelStep(count)).toBe(step);
 	});
 });
 
@@ -44,8 +64,10 @@ describe('compactNumber', () => {
 		[950, '950'],
 		[1500, '1,5\u00a0B'],
 		[12345, '12,3\u00a0B'],
+		[12_540, '12,5\u00a0B'],
 		// Intl puts a no-break space before the unit.
-		[2_000_000, '2\u00a0Mn']
+		[2_000_000, '2\u00a0Mn'],
+		[3_000_000, '3\u00a0Mn']
 	])('%d is %s', (value, text) => {
 		expect(compactNumber(value)).toBe(text);
 	});

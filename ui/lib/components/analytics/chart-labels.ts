@@ -1,4 +1,4 @@
-// Labels the report charts write on their axes and in their tooltips.
+// Labels the analytics charts write on their axes and in their tooltips.
 
 import type { Bucket } from '$lib/api';
 import { formatDayMonth, formatMonthYear, formatNumber, LOCALE, type IsoDate } from '$lib/format';

@@ -18,10 +18,11 @@ describe('rankedLines', () => {
 	});
 
 	it.each([
+		['halving values', [200, 100, 50], [100, 50, 25]],
 		['all zero', [0, 0], [0, 0]],
 		['largest below 1', [0.5, 0.25], [50, 25]],
 		['a negative value', [10, -5], [100, 0]]
-	])('divides by at least 1 (%s)', (_, values, percents) => {
+	])('scales bars by the largest value, at least 1 (%s)', (_, values, percents) => {
 		const lines = rankedLines(values.map((v, i) => item(`c${i}`, 'Ad', v)));
 		expect(lines.map((l) => l.percent)).toEqual(percents);
 	});

@@ -1,0 +1,25 @@
+export { default as BlockError } from './block-error.svelte';
+export { default as PeriodBarChart } from './period-bar-chart.svelte';
+export { default as RankedList, type RankedListVariant } from './ranked-list.svelte';
+export {
+	ACTIVITY_SERIES,
+	BAR_CHARTS,
+	MONEY_SERIES,
+	barGroups,
+	hasActivity,
+	type BarChartKind,
+	type BarGroup,
+	type BarSeries
+} from './bar-groups';
+export {
+	MAX_AXIS_LABELS,
+	bucketLabel,
+	compactNumber,
+	dayOf,
+	labelStep,
+	thinnedLabels,
+	utcMidnight,
+	yieldBandLabel
+} from './chart-labels';
+export { settle, type Block } from './block';
+export { rankedLines, type RankedItem, type RankedLine } from './ranked-list';
