@@ -1,42 +1,13 @@
 // The balances screen through the real program against a freshly seeded local
 // stack: both views, the name filter and the spreadsheet of the current view.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync } from 'node:fs';
-import { homedir } from 'node:os';
-import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import ExcelJS from 'exceljs';
-import { startApp, type RunningApp } from './support/app.ts';
-import {
-	TIMEOUT,
-	byText,
-	clickText,
-	frameShown,
-	open,
-	signInAs,
-	waitForPath
-} from './support/session-app.ts';
-import { registerTestBrowser } from './support/session-browser-plan.ts';
-import { DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
+import { TIMEOUT, byText, clickText, open, waitForPath } from './support/session-app.ts';
+import { savedDownload, signedInFile } from './support/signed-in.ts';
 
-let stack: Stack;
-let app: RunningApp;
 let browser: WebdriverIO.Browser;
-
-before(async () => {
-	registerTestBrowser();
-	stack = await startStack();
-	app = await startApp();
-	browser = app.browser;
-	await waitForPath(browser, /^\/sign-in/);
-	await signInAs(browser, DEMO_USERS.admin.email);
-	await frameShown(browser);
-});
-
-after(async () => {
-	await app?.stop();
-	await stack?.dispose();
-});
+signedInFile((started) => (browser = started));
 
 /** The lines shown, with the rank and name as printed. */
 function lines(): Promise<string[]> {
@@ -84,20 +55,11 @@ describe('balances', () => {
 		await waitForPath(browser, '/balances?view=hazelnut');
 		await byText(browser, 'Depodaki fındık').waitForDisplayed({ timeout: TIMEOUT });
 
-		const downloads = join(homedir(), 'Downloads');
-		const before = new Set(existsSync(downloads) ? readdirSync(downloads) : []);
-		await clickText(browser, 'Excel', 'button');
-		let saved = '';
-		await browser.waitUntil(
-			() => {
-				const now = existsSync(downloads) ? readdirSync(downloads) : [];
-				saved = now.find((f) => !before.has(f) && f.startsWith('borc-alacak-findik-')) ?? '';
-				return saved !== '';
-			},
-			{ timeout: TIMEOUT, timeoutMsg: 'no balances workbook was saved' }
+		const path = await savedDownload(browser, /^borc-alacak-findik-/, () =>
+			clickText(browser, 'Excel', 'button')
 		);
 		const book = new ExcelJS.Workbook();
-		await book.xlsx.readFile(join(downloads, saved));
+		await book.xlsx.readFile(path);
 		const sheet = book.worksheets[0];
 		assert.equal(sheet.name, 'Fındık');
 		assert.deepEqual((sheet.getRow(1).values as unknown[]).slice(1), [

@@ -2,51 +2,15 @@
 // stack: the quick entry row, editing and deleting a statement line, the
 // statement export, and deleting the customer.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync } from 'node:fs';
-import { homedir } from 'node:os';
-import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import ExcelJS from 'exceljs';
-import { startApp, type RunningApp } from './support/app.ts';
-import {
-	TIMEOUT,
-	byText,
-	clickText,
-	frameShown,
-	open,
-	signInAs,
-	waitForPath,
-	where
-} from './support/session-app.ts';
-import { registerTestBrowser } from './support/session-browser-plan.ts';
-import { DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
+import { TIMEOUT, byText, clickText, open, waitForPath, where } from './support/session-app.ts';
+import { dialogText, savedDownload, signedInFile, toast } from './support/signed-in.ts';
 
-let stack: Stack;
-let app: RunningApp;
 let browser: WebdriverIO.Browser;
 let growerPath = '';
 let growerName = '';
-
-before(async () => {
-	registerTestBrowser();
-	stack = await startStack();
-	app = await startApp();
-	browser = app.browser;
-	await waitForPath(browser, /^\/sign-in/);
-	await signInAs(browser, DEMO_USERS.admin.email);
-	await frameShown(browser);
-});
-
-after(async () => {
-	await app?.stop();
-	await stack?.dispose();
-});
-
-async function toast(text: string): Promise<void> {
-	await browser
-		.$(`//*[@data-sonner-toast]//*[normalize-space(.)=${JSON.stringify(text)}]`)
-		.waitForDisplayed({ timeout: TIMEOUT, timeoutMsg: `no notification "${text}"` });
-}
+signedInFile((started) => (browser = started));
 
 async function fill(id: string, text: string): Promise<void> {
 	const input = browser.$(`[id="${id}"]`);
@@ -86,12 +50,6 @@ async function lineAction(entryId: string, item: string): Promise<void> {
 	await clickText(browser, item, '*[@role="menuitem"]');
 }
 
-async function dialogText(selector: string): Promise<string> {
-	const dialog = browser.$(selector);
-	await dialog.waitForDisplayed({ timeout: TIMEOUT });
-	return (await dialog.getText()).replace(/\s+/g, ' ');
-}
-
 describe('a grower’s page', () => {
 	it('opens from the journal on the deposits tab', async () => {
 		await open(browser, '/transactions?type=deposit');
@@ -117,7 +75,7 @@ describe('a grower’s page', () => {
 			.$('//*[@data-slot="quick-payable"][normalize-space(.)="520 kg (+20)"]')
 			.waitForDisplayed({ timeout: TIMEOUT, timeoutMsg: 'no "520 kg (+20)" preview' });
 		await browser.keys('Enter');
-		await toast('520 kg fındık emanete alındı.');
+		await toast(browser, '520 kg fındık emanete alındı.');
 		await waitForTopRow((t) => t.includes('520 kg'), '520 kg');
 		assert.equal(await browser.$('#quick-gross').getValue(), '');
 		await browser.waitUntil(
@@ -129,27 +87,25 @@ describe('a grower’s page', () => {
 	it('edits the newest line in the entry dialog', async () => {
 		const id = await waitForTopRow((t) => t.includes('520 kg'), '520 kg');
 		await lineAction(id, 'Düzenle');
-		assert.ok(
-			(await dialogText('[data-slot="dialog-content"]')).includes('Fındık geldi — düzenle')
-		);
+		assert.ok((await dialogText(browser)).includes('Fındık geldi — düzenle'));
 		const label = browser.$('//*[@data-slot="dialog-content"]//label[normalize-space(.)="Kilo"]');
 		const input = browser.$(`[id="${await label.getAttribute('for')}"]`);
 		await input.click();
 		await input.clearValue();
 		await input.addValue('600');
 		await clickText(browser, 'Değişiklikleri kaydet', 'button');
-		await toast('Fındık girişi güncellendi.');
+		await toast(browser, 'Fındık girişi güncellendi.');
 		await waitForTopRow((t) => t.includes('624 kg'), '624 kg');
 	});
 
 	it('deletes the newest line after confirmation', async () => {
 		const id = await waitForTopRow((t) => t.includes('624 kg'), '624 kg');
 		await lineAction(id, 'Sil');
-		const text = await dialogText('[role="alertdialog"]');
+		const text = await dialogText(browser, '[role="alertdialog"]');
 		assert.ok(text.includes('Bu kayıt silinsin mi?'), text);
 		assert.ok(text.includes('Emanet ve bakiye buna göre yeniden hesaplanır.'), text);
 		await clickText(browser, 'Sil', '*[@role="alertdialog"]//button');
-		await toast('Fındık geldi kaydı silindi.');
+		await toast(browser, 'Fındık geldi kaydı silindi.');
 		await browser.waitUntil(async () => !(await statementRows()).some((r) => r.id === id), {
 			timeout: TIMEOUT,
 			timeoutMsg: 'the deleted line is still shown'
@@ -160,21 +116,12 @@ describe('a grower’s page', () => {
 		await open(browser, `${growerPath}?tab=all`);
 		await browser.$('[data-testid="statement-row"]').waitForDisplayed({ timeout: TIMEOUT });
 		const shown = (await statementRows()).length;
-		const downloads = join(homedir(), 'Downloads');
-		const before = new Set(existsSync(downloads) ? readdirSync(downloads) : []);
-		await browser.$('[aria-label="Diğer seçenekler"]').click();
-		await clickText(browser, 'Excel’e aktar', '*[@role="menuitem"]');
-		let saved = '';
-		await browser.waitUntil(
-			() => {
-				const now = existsSync(downloads) ? readdirSync(downloads) : [];
-				saved = now.find((f) => !before.has(f) && f.includes('-hesap-ekstresi-')) ?? '';
-				return saved !== '';
-			},
-			{ timeout: TIMEOUT, timeoutMsg: 'no statement workbook was saved' }
-		);
+		const path = await savedDownload(browser, /-hesap-ekstresi-/, async () => {
+			await browser.$('[aria-label="Diğer seçenekler"]').click();
+			await clickText(browser, 'Excel’e aktar', '*[@role="menuitem"]');
+		});
 		const book = new ExcelJS.Workbook();
-		await book.xlsx.readFile(join(downloads, saved));
+		await book.xlsx.readFile(path);
 		const sheet = book.getWorksheet('Hesap ekstresi');
 		assert.ok(sheet, 'no "Hesap ekstresi" sheet');
 		assert.equal(sheet.rowCount, shown + 1);
@@ -201,20 +148,20 @@ describe('a new customer', () => {
 		await (await field('Ad')).addValue('Silinecek');
 		await (await field('Soyad')).addValue('Müşteri');
 		await clickText(browser, 'Müşteriyi ekle', 'button');
-		await toast('Silinecek Müşteri eklendi.');
+		await toast(browser, 'Silinecek Müşteri eklendi.');
 		await waitForPath(browser, /^\/customers\/[^/?]+$/);
 		await byText(browser, 'Silinecek Müşteri', 'h1').waitForDisplayed({ timeout: TIMEOUT });
 
 		await browser.$('[aria-label="Diğer seçenekler"]').click();
 		await clickText(browser, 'Müşteriyi sil', '*[@role="menuitem"]');
-		const text = await dialogText('[role="alertdialog"]');
+		const text = await dialogText(browser, '[role="alertdialog"]');
 		assert.ok(text.includes('Silinecek Müşteri silinsin mi?'), text);
 		assert.ok(
 			text.includes('Müşteri listeden kaldırılır. Geçmiş işlemleri raporlarda kalır.'),
 			text
 		);
 		await clickText(browser, 'Müşteriyi sil', '*[@role="alertdialog"]//button');
-		await toast('Silinecek Müşteri silindi.');
+		await toast(browser, 'Silinecek Müşteri silindi.');
 		await waitForPath(browser, '/customers');
 	});
 });

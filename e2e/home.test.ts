@@ -2,38 +2,12 @@
 // stack: its blocks fill from the server, a new entry shows among the latest,
 // and a row leads to its customer.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startApp, type RunningApp } from './support/app.ts';
-import {
-	TIMEOUT,
-	byText,
-	frameShown,
-	open,
-	signInAs,
-	waitForPath,
-	where
-} from './support/session-app.ts';
-import { registerTestBrowser } from './support/session-browser-plan.ts';
-import { DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
+import { describe, it } from 'node:test';
+import { TIMEOUT, byText, open, waitForPath, where } from './support/session-app.ts';
+import { signedInFile } from './support/signed-in.ts';
 
-let stack: Stack;
-let app: RunningApp;
 let browser: WebdriverIO.Browser;
-
-before(async () => {
-	registerTestBrowser();
-	stack = await startStack();
-	app = await startApp();
-	browser = app.browser;
-	await waitForPath(browser, /^\/sign-in/);
-	await signInAs(browser, DEMO_USERS.admin.email);
-	await frameShown(browser);
-});
-
-after(async () => {
-	await app?.stop();
-	await stack?.dispose();
-});
+signedInFile((started) => (browser = started));
 
 describe('home', () => {
 	it('shows the season’s figures and the latest entries, which lead to their customer', async () => {

@@ -1,54 +1,15 @@
 // Invoices through the real program against a freshly seeded local stack: the
 // list, one invoice, its sales locked while it stands, and deleting it.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startApp, type RunningApp } from './support/app.ts';
-import {
-	TIMEOUT,
-	byText,
-	clickText,
-	frameShown,
-	open,
-	signInAs,
-	waitForPath,
-	where
-} from './support/session-app.ts';
-import { registerTestBrowser } from './support/session-browser-plan.ts';
-import { DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
+import { describe, it } from 'node:test';
+import { TIMEOUT, byText, clickText, open, waitForPath, where } from './support/session-app.ts';
+import { dialogText, signedInFile, toast } from './support/signed-in.ts';
 
 // The demo organization's one invoice.
 const INVOICE_NO = 'GIR2026-0001';
 
-let stack: Stack;
-let app: RunningApp;
 let browser: WebdriverIO.Browser;
-
-before(async () => {
-	registerTestBrowser();
-	stack = await startStack();
-	app = await startApp();
-	browser = app.browser;
-	await waitForPath(browser, /^\/sign-in/);
-	await signInAs(browser, DEMO_USERS.admin.email);
-	await frameShown(browser);
-});
-
-after(async () => {
-	await app?.stop();
-	await stack?.dispose();
-});
-
-async function toast(text: string): Promise<void> {
-	await browser
-		.$(`//*[@data-sonner-toast]//*[normalize-space(.)=${JSON.stringify(text)}]`)
-		.waitForDisplayed({ timeout: TIMEOUT, timeoutMsg: `no notification "${text}"` });
-}
-
-async function confirmDialogText(): Promise<string> {
-	const dialog = browser.$('[role="alertdialog"]');
-	await dialog.waitForDisplayed({ timeout: TIMEOUT });
-	return (await dialog.getText()).replace(/\s+/g, ' ');
-}
+signedInFile((started) => (browser = started));
 
 let invoicePath = '';
 let buyerPath = '';
@@ -89,9 +50,11 @@ describe('invoices', () => {
 		const oldest = ids[ids.length - 1];
 		await browser.$(`[data-entry-id="${oldest}"] [aria-label="Seçenekler"]`).click();
 		await clickText(browser, 'Sil', '*[@role="menuitem"]');
-		assert.ok((await confirmDialogText()).includes('Bu işlem silinsin mi?'));
+		assert.ok(
+			(await dialogText(browser, '[role="alertdialog"]')).includes('Bu işlem silinsin mi?')
+		);
 		await clickText(browser, 'Sil', '*[@role="alertdialog"]//button');
-		await toast('Bu satış faturalı. Değiştirmek için önce faturayı silin.');
+		await toast(browser, 'Bu satış faturalı. Değiştirmek için önce faturayı silin.');
 		assert.ok(await browser.$('[role="alertdialog"]').isDisplayed(), 'the dialog closed');
 		await clickText(browser, 'Vazgeç', 'button');
 	});
@@ -99,7 +62,7 @@ describe('invoices', () => {
 	it('is deleted after confirmation and leads to the buyer’s invoices', async () => {
 		await open(browser, invoicePath);
 		await clickText(browser, 'Faturayı sil', 'button');
-		const text = await confirmDialogText();
+		const text = await dialogText(browser, '[role="alertdialog"]');
 		assert.ok(text.includes(`${INVOICE_NO} numaralı fatura silinsin mi?`), text);
 		assert.ok(
 			text.includes(
@@ -108,7 +71,7 @@ describe('invoices', () => {
 			text
 		);
 		await clickText(browser, 'Faturayı sil', '*[@role="alertdialog"]//button');
-		await toast(`${INVOICE_NO} numaralı fatura silindi.`);
+		await toast(browser, `${INVOICE_NO} numaralı fatura silindi.`);
 		await waitForPath(browser, buyerPath);
 
 		await open(browser, invoicePath);

@@ -2,47 +2,18 @@
 // filters kept in the address, editing an entry somebody else changed
 // meanwhile, deleting, and the spreadsheet export saved by the shell.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync } from 'node:fs';
-import { homedir } from 'node:os';
-import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { basename } from 'node:path';
+import { describe, it } from 'node:test';
 import ExcelJS from 'exceljs';
-import { startApp, type RunningApp } from './support/app.ts';
-import {
-	TIMEOUT,
-	byText,
-	clickText,
-	frameShown,
-	open,
-	signInAs,
-	waitForPath,
-	where
-} from './support/session-app.ts';
-import { registerTestBrowser } from './support/session-browser-plan.ts';
-import { DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
+import { TIMEOUT, byText, clickText, open, waitForPath, where } from './support/session-app.ts';
+import { dialogText, savedDownload, signedInFile, toast } from './support/signed-in.ts';
 
 const API = 'http://127.0.0.1:8780/api/v1';
 const STALE_TEXT =
 	'Bu kayıt siz düzenlerken başka biri tarafından değiştirildi. Sayfayı yenileyip tekrar deneyin.';
 
-let stack: Stack;
-let app: RunningApp;
 let browser: WebdriverIO.Browser;
-
-before(async () => {
-	registerTestBrowser();
-	stack = await startStack();
-	app = await startApp();
-	browser = app.browser;
-	await waitForPath(browser, /^\/sign-in/);
-	await signInAs(browser, DEMO_USERS.admin.email);
-	await frameShown(browser);
-});
-
-after(async () => {
-	await app?.stop();
-	await stack?.dispose();
-});
+signedInFile((started) => (browser = started));
 
 async function openJournal(query = ''): Promise<void> {
 	await open(browser, `/transactions${query}`);
@@ -90,19 +61,6 @@ async function rowAction(entryId: string, item: string): Promise<void> {
 	await button.waitForClickable({ timeout: TIMEOUT });
 	await button.click();
 	await clickText(browser, item, '*[@role="menuitem"]');
-}
-
-/** The open dialog's text, whitespace folded. */
-async function dialogText(slot = 'dialog-content'): Promise<string> {
-	const dialog = browser.$(`[data-slot="${slot}"]`);
-	await dialog.waitForDisplayed({ timeout: TIMEOUT });
-	return (await dialog.getText()).replace(/\s+/g, ' ');
-}
-
-async function toast(text: string): Promise<void> {
-	await browser
-		.$(`//*[@data-sonner-toast]//*[normalize-space(.)=${JSON.stringify(text)}]`)
-		.waitForDisplayed({ timeout: TIMEOUT, timeoutMsg: `no notification "${text}"` });
 }
 
 /**
@@ -175,10 +133,13 @@ describe('journal', () => {
 		await watchToken();
 		const [first] = await rows();
 		await rowAction(first.id, 'Düzenle');
-		await browser.waitUntil(async () => (await dialogText()).includes('Ödeme yapıldı — düzenle'), {
-			timeout: TIMEOUT,
-			timeoutMsg: 'the edit dialog did not open'
-		});
+		await browser.waitUntil(
+			async () => (await dialogText(browser)).includes('Ödeme yapıldı — düzenle'),
+			{
+				timeout: TIMEOUT,
+				timeoutMsg: 'the edit dialog did not open'
+			}
+		);
 
 		// The same entry changed elsewhere after the dialog read it.
 		const headers = { Authorization: await capturedToken(), Accept: 'application/json' };
@@ -207,7 +168,7 @@ describe('journal', () => {
 		await input.clearValue();
 		await input.addValue('1234');
 		await clickText(browser, 'Değişiklikleri kaydet', 'button');
-		await browser.waitUntil(async () => (await dialogText()).includes(STALE_TEXT), {
+		await browser.waitUntil(async () => (await dialogText(browser)).includes(STALE_TEXT), {
 			timeout: TIMEOUT,
 			timeoutMsg: 'no stale-version banner'
 		});
@@ -223,11 +184,11 @@ describe('journal', () => {
 		const total = await totalShown();
 		const [first] = await rows();
 		await rowAction(first.id, 'Sil');
-		const text = await dialogText('alert-dialog-content').catch(() => dialogText());
+		const text = await dialogText(browser, '[role="alertdialog"]');
 		assert.ok(text.includes('Bu işlem silinsin mi?'), text);
 		assert.ok(text.includes('Müşterinin emanet ve bakiyesi buna göre yeniden hesaplanır.'), text);
 		await clickText(browser, 'Sil', 'button');
-		await toast('İşlem silindi.');
+		await toast(browser, 'İşlem silindi.');
 		await waitForTotal(total - 1);
 		assert.ok(!(await rows()).some((r) => r.id === first.id), 'the deleted entry is still listed');
 	});
@@ -235,24 +196,14 @@ describe('journal', () => {
 	it('exports the filtered journal to a workbook in the download folder', async () => {
 		await openJournal('?type=collection&range=all');
 		const total = await totalShown();
-		const downloads = join(homedir(), 'Downloads');
-		const before = new Set(existsSync(downloads) ? readdirSync(downloads) : []);
-
-		await clickText(browser, "Excel'e aktar", 'button');
-		let saved = '';
-		await browser.waitUntil(
-			() => {
-				const now = existsSync(downloads) ? readdirSync(downloads) : [];
-				saved =
-					now.find((f) => !before.has(f) && /^islemler-\d{4}-\d{2}-\d{2}.*\.xlsx$/.test(f)) ?? '';
-				return saved !== '';
-			},
-			{ timeout: TIMEOUT, timeoutMsg: 'no workbook was saved' }
+		const path = await savedDownload(browser, /^islemler-\d{4}-\d{2}-\d{2}.*\.xlsx$/, () =>
+			clickText(browser, "Excel'e aktar", 'button')
 		);
-		await toast(`${saved} İndirilenler klasörüne kaydedildi.`);
+		const saved = basename(path);
+		await toast(browser, `${saved} İndirilenler klasörüne kaydedildi.`);
 
 		const book = new ExcelJS.Workbook();
-		await book.xlsx.readFile(join(downloads, saved));
+		await book.xlsx.readFile(path);
 		const sheet = book.getWorksheet('İşlemler');
 		assert.ok(sheet, 'no "İşlemler" sheet');
 		assert.deepEqual((sheet.getRow(1).values as unknown[]).slice(1), [

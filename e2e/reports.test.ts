@@ -1,38 +1,12 @@
 // The reports page through the real program against a freshly seeded local
 // stack: every block fills from the server and the step is kept in the address.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startApp, type RunningApp } from './support/app.ts';
-import {
-	TIMEOUT,
-	byText,
-	frameShown,
-	open,
-	signInAs,
-	waitForPath,
-	where
-} from './support/session-app.ts';
-import { registerTestBrowser } from './support/session-browser-plan.ts';
-import { DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
+import { describe, it } from 'node:test';
+import { TIMEOUT, byText, open, where } from './support/session-app.ts';
+import { signedInFile } from './support/signed-in.ts';
 
-let stack: Stack;
-let app: RunningApp;
 let browser: WebdriverIO.Browser;
-
-before(async () => {
-	registerTestBrowser();
-	stack = await startStack();
-	app = await startApp();
-	browser = app.browser;
-	await waitForPath(browser, /^\/sign-in/);
-	await signInAs(browser, DEMO_USERS.admin.email);
-	await frameShown(browser);
-});
-
-after(async () => {
-	await app?.stop();
-	await stack?.dispose();
-});
+signedInFile((started) => (browser = started));
 
 describe('reports', () => {
 	it('fills every block and keeps the chosen step in the address', async () => {

@@ -1,45 +1,12 @@
 // The settings pages through the real program against a freshly seeded local
 // stack: the user's name and the organization's name change at the service and
 // show in the sidebar; an invitation is sent and revoked.
-import { after, before, describe, it } from 'node:test';
-import { startApp, type RunningApp } from './support/app.ts';
-import {
-	TIMEOUT,
-	byText,
-	clickText,
-	frameShown,
-	open,
-	signInAs,
-	textOf,
-	waitForPath
-} from './support/session-app.ts';
-import { registerTestBrowser } from './support/session-browser-plan.ts';
-import { DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
+import { describe, it } from 'node:test';
+import { TIMEOUT, byText, clickText, open, textOf, waitForPath } from './support/session-app.ts';
+import { signedInFile, toast } from './support/signed-in.ts';
 
-let stack: Stack;
-let app: RunningApp;
 let browser: WebdriverIO.Browser;
-
-before(async () => {
-	registerTestBrowser();
-	stack = await startStack();
-	app = await startApp();
-	browser = app.browser;
-	await waitForPath(browser, /^\/sign-in/);
-	await signInAs(browser, DEMO_USERS.admin.email);
-	await frameShown(browser);
-});
-
-after(async () => {
-	await app?.stop();
-	await stack?.dispose();
-});
-
-async function toast(text: string): Promise<void> {
-	await browser
-		.$(`//*[@data-sonner-toast]//*[normalize-space(.)=${JSON.stringify(text)}]`)
-		.waitForDisplayed({ timeout: TIMEOUT, timeoutMsg: `no notification "${text}"` });
-}
+signedInFile((started) => (browser = started));
 
 async function replaceText(id: string, text: string): Promise<void> {
 	const input = browser.$(`[id="${id}"]`);
@@ -65,7 +32,7 @@ describe('settings', () => {
 			.waitForDisplayed({ timeout: TIMEOUT });
 		await replaceText('profile-first-name', 'Ayşegül');
 		await clickText(browser, 'Kaydet', '*[@data-testid="settings-section-profile"]//button');
-		await toast('Profiliniz kaydedildi.');
+		await toast(browser, 'Profiliniz kaydedildi.');
 		await sidebarShows('user-name', 'Ayşegül Yılmaz');
 	});
 
@@ -80,7 +47,7 @@ describe('settings', () => {
 			'Kaydet',
 			'*[@data-testid="settings-section-organization-info"]//button'
 		);
-		await toast('İşletme adı kaydedildi.');
+		await toast(browser, 'İşletme adı kaydedildi.');
 		await sidebarShows('org-name', 'Yılmaz Fındık Tarım');
 	});
 
@@ -88,13 +55,13 @@ describe('settings', () => {
 		await clickText(browser, 'Kişi davet et', 'button');
 		await replaceText('invite-addresses', 'yeni.kisi@ledgora.test');
 		await clickText(browser, 'Davet gönder', 'button');
-		await toast('yeni.kisi@ledgora.test davet edildi.');
+		await toast(browser, 'yeni.kisi@ledgora.test davet edildi.');
 		const row = browser.$(
 			'//*[@data-testid="invitation-row"][.//*[normalize-space(.)="yeni.kisi@ledgora.test"]]'
 		);
 		await row.waitForDisplayed({ timeout: TIMEOUT });
 		await row.$('button').click();
-		await toast('yeni.kisi@ledgora.test daveti iptal edildi.');
+		await toast(browser, 'yeni.kisi@ledgora.test daveti iptal edildi.');
 		await row.waitForExist({ timeout: TIMEOUT, reverse: true });
 		await byText(browser, 'İşletme ayarları', 'h1').waitForDisplayed({ timeout: TIMEOUT });
 	});
