@@ -19,7 +19,10 @@ describe('authorize page in the browser', () => {
 			// Only the callback counts: the browser may still ask for an earlier page's favicon.
 			const url = new URL(req.url, 'http://127.0.0.1');
 			if (url.pathname === '/callback') received?.(url);
-			res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end('<p>Tamam</p>');
+			// Like the program's listener: one request per connection.
+			res
+				.writeHead(200, { 'content-type': 'text/html; charset=utf-8', connection: 'close' })
+				.end('<p>Tamam</p>');
 		});
 		await new Promise((r) => callback.listen(0, '127.0.0.1', r));
 	});
@@ -35,7 +38,15 @@ describe('authorize page in the browser', () => {
 		const page = await browser.context.newPage();
 		const port = callback.address().port;
 		await page.goto(`http://127.0.0.1:${stack.ports.web}/desktop/authorize?port=${port}&state=${attempt.state}&code_challenge=${attempt.challenge}`);
-		const arrived = new Promise((resolve) => (received = resolve));
+		const callbackArrived = new Promise((resolve) => (received = resolve));
+		// A callback that never comes fails with where the browser stands.
+		const arrived = Promise.race([
+			callbackArrived,
+			new Promise((_, reject) =>
+				setTimeout(() => reject(new Error(`no callback; the page is at ${page.url()}`)), 30_000).unref()
+			)
+		]);
+		arrived.catch(() => {}); // tests that expect no callback never wait for it
 		return { page, attempt, arrived };
 	}
 
