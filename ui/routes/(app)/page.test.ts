@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { API_ERROR_MESSAGES, configureApi } from '$lib/api';
 import { fakeFetch, json } from '$lib/api/fake-fetch';
+import { runLoad } from '$lib/api/fake-load';
 import { load } from './+page';
 
 type Loaded = Record<string, unknown> & {
@@ -11,19 +12,6 @@ type Loaded = Record<string, unknown> & {
 	ranking: Promise<unknown>;
 	balances: Promise<unknown>;
 };
-
-function run() {
-	const order: string[] = [];
-	const result = (load as unknown as (e: unknown) => Promise<Loaded>)({
-		url: new URL('http://app/'),
-		depends: (key: string) => order.push(`depends ${key}`),
-		parent: async () => {
-			order.push('parent');
-			return { products: [], productsError: null };
-		}
-	});
-	return { result, order };
-}
 
 const address = (url: string) => {
 	const u = new URL(url);
@@ -42,7 +30,7 @@ describe('home load', () => {
 
 	it('starts the five reads at once for the Istanbul day and its season', async () => {
 		const { requests } = fakeFetch(json(200, { data: [] }));
-		const { result, order } = run();
+		const { result, order } = runLoad<Loaded>(load, '/');
 		const data = await result;
 		// 22:30 UTC is already the 15th in Istanbul.
 		expect(data.today).toBe('2026-12-15');
@@ -61,7 +49,7 @@ describe('home load', () => {
 	it('takes the season of the first of August as starting that day', async () => {
 		vi.setSystemTime(new Date('2027-08-01T09:00:00Z'));
 		const { requests } = fakeFetch(json(200, { data: [] }));
-		await run().result;
+		await runLoad<Loaded>(load, '/').result;
 		expect(requests.map((r) => address(r.url))).toContain(
 			'/api/v1/analytics/activity?from=2027-08-01&to=2027-08-01&bucket=week'
 		);
@@ -77,7 +65,7 @@ describe('home load', () => {
 				return json(200, { data: { items: [], page: 0, size: 8, totalItems: 0, totalPages: 0 } });
 			return json(200, { data: path.endsWith('/activity') ? [] : { money: {} } });
 		});
-		const data = await run().result;
+		const data = await runLoad<Loaded>(load, '/').result;
 		expect(await data.summary).toEqual({ ok: false, message: API_ERROR_MESSAGES.INTERNAL_ERROR });
 		expect(await data.ranking).toEqual({ ok: false, message: API_ERROR_MESSAGES.NETWORK });
 		expect(await data.recent).toMatchObject({ ok: true, data: { items: [] } });

@@ -2,6 +2,7 @@ import { isHttpError } from '@sveltejs/kit';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { configureApi } from '$lib/api';
 import { fakeFetch, json } from '$lib/api/fake-fetch';
+import { runLoad } from '$lib/api/fake-load';
 import { load } from './+page';
 
 const SHEET = {
@@ -10,26 +11,13 @@ const SHEET = {
 	hazelnuts: []
 };
 
-function run() {
-	const order: string[] = [];
-	const result = (load as unknown as (e: unknown) => Promise<Record<string, unknown>>)({
-		url: new URL('http://app/balances?view=hazelnut'),
-		depends: (key: string) => order.push(`depends ${key}`),
-		parent: async () => {
-			order.push('parent');
-			return { products: [], productsError: null };
-		}
-	});
-	return { result, order };
-}
-
 describe('balances load', () => {
 	beforeEach(() => configureApi({ baseUrl: 'http://api.test', getToken: async () => 't' }));
 	afterEach(() => vi.unstubAllGlobals());
 
 	it('reads the balance sheet under the ledger reload key', async () => {
 		const { requests } = fakeFetch(json(200, { data: SHEET }));
-		const { result, order } = run();
+		const { result, order } = runLoad(load, '/balances?view=hazelnut');
 		expect(await result).toEqual({ sheet: SHEET });
 		expect(requests.map((r) => new URL(r.url).pathname + new URL(r.url).search)).toEqual([
 			'/api/v1/analytics/balance-sheet'
@@ -43,7 +31,7 @@ describe('balances load', () => {
 		[new TypeError('offline'), 503]
 	])('turns a failed read into the error page (%#)', async (answer, status) => {
 		fakeFetch(answer);
-		const failure = await run().result.catch((e: unknown) => e);
+		const failure = await runLoad(load, '/balances?view=hazelnut').result.catch((e: unknown) => e);
 		expect(isHttpError(failure)).toBe(true);
 		expect(failure).toMatchObject({ status });
 	});

@@ -1,22 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { API_ERROR_MESSAGES, configureApi } from '$lib/api';
 import { fakeFetch, json } from '$lib/api/fake-fetch';
+import { runLoad } from '$lib/api/fake-load';
 import { load } from './+page';
 
 type Loaded = Record<string, unknown> & { selection: Record<string, unknown> };
-
-function run(address: string) {
-	const order: string[] = [];
-	const result = (load as unknown as (e: unknown) => Promise<Loaded>)({
-		url: new URL(`http://app${address}`),
-		depends: (key: string) => order.push(`depends ${key}`),
-		parent: async () => {
-			order.push('parent');
-			return { products: [], productsError: null };
-		}
-	});
-	return { result, order };
-}
 
 const query = (url: string) => new URL(url).pathname + new URL(url).search;
 
@@ -32,7 +20,7 @@ describe('reports load', () => {
 
 	it('covers this season up to today without parameters, by weeks', async () => {
 		const { requests } = fakeFetch(json(200, { data: [] }));
-		const { result, order } = run('/reports');
+		const { result, order } = runLoad<Loaded>(load, '/reports');
 		const data = await result;
 		expect(order).toEqual(['parent', 'depends app:ledger']);
 		expect(data.selection).toEqual({
@@ -67,7 +55,7 @@ describe('reports load', () => {
 					)
 				)
 		);
-		const data = await run('/reports?range=month&metric=nope').result;
+		const data = await runLoad<Loaded>(load, '/reports?range=month&metric=nope').result;
 		expect(data.selection).toMatchObject({
 			from: '2026-12-01',
 			bucket: 'day',

@@ -2,6 +2,7 @@ import { isHttpError } from '@sveltejs/kit';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { configureApi } from '$lib/api';
 import { fakeFetch, json, type Recorded } from '$lib/api/fake-fetch';
+import { runLoad } from '$lib/api/fake-load';
 import { load } from './+page';
 
 const empty = { data: { items: [], page: 0, size: 50, totalItems: 0, totalPages: 0 } };
@@ -13,23 +14,6 @@ const ALI = {
 	balance: 0,
 	deposits: []
 };
-
-function run(address: string) {
-	const depends = vi.fn();
-	const order: string[] = [];
-	const result = (load as unknown as (e: unknown) => Promise<Record<string, unknown>>)({
-		url: new URL(`http://app${address}`),
-		depends: (key: string) => {
-			order.push('depends');
-			depends(key);
-		},
-		parent: async () => {
-			order.push('parent');
-			return { products: [], productsError: null };
-		}
-	});
-	return { result, depends, order };
-}
 
 const byPath = (request: Recorded) =>
 	Promise.resolve(
@@ -58,17 +42,16 @@ describe('journal load', () => {
 		['/transactions?range=all&type=invoice&page=-3', '?page=0&size=50']
 	])('%s asks for %s', async (address, query) => {
 		const { requests } = fakeFetch(json(200, empty));
-		const { result, depends, order } = run(address);
+		const { result, order } = runLoad(load, address);
 		await result;
 		expect(requests).toHaveLength(1);
 		expect(new URL(requests[0].url).search).toBe(query);
-		expect(depends).toHaveBeenCalledWith('app:ledger');
-		expect(order).toEqual(['parent', 'depends']);
+		expect(order).toEqual(['parent', 'depends app:ledger']);
 	});
 
 	it('reads the filtered customer beside the journal', async () => {
 		const { requests } = fakeFetch(byPath);
-		const data = await run('/transactions?range=all&customer=c1').result;
+		const data = await runLoad(load, '/transactions?range=all&customer=c1').result;
 		expect(requests.map((r) => new URL(r.url).pathname + new URL(r.url).search).sort()).toEqual([
 			'/api/v1/counterparties/c1',
 			'/api/v1/ledger-entries?counterpartyId=c1&page=0&size=50'
@@ -84,7 +67,7 @@ describe('journal load', () => {
 					: json(200, empty)
 			)
 		);
-		const data = await run('/transactions?customer=gone').result;
+		const data = await runLoad(load, '/transactions?customer=gone').result;
 		expect(data).toMatchObject({ customerId: 'gone', customer: null });
 		expect(requests.some((r) => r.url.includes('counterpartyId=gone'))).toBe(true);
 	});
@@ -95,7 +78,7 @@ describe('journal load', () => {
 		[json(500, { error: { key: 'INTERNAL_ERROR', message: 'x' } }), 500]
 	])('turns a failed journal into the error page (%#)', async (answer, status) => {
 		fakeFetch(answer);
-		const failure = await run('/transactions').result.catch((e: unknown) => e);
+		const failure = await runLoad(load, '/transactions').result.catch((e: unknown) => e);
 		expect(isHttpError(failure)).toBe(true);
 		expect((failure as { status: number }).status).toBe(status);
 	});

@@ -2,6 +2,7 @@ import { isHttpError } from '@sveltejs/kit';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { configureApi } from '$lib/api';
 import { fakeFetch, json, type Recorded } from '$lib/api/fake-fetch';
+import { runLoad } from '$lib/api/fake-load';
 import { load } from './+page';
 
 const ALI = {
@@ -13,24 +14,6 @@ const ALI = {
 	deposits: []
 };
 const LINES = [{ id: 'e1', type: 'deposit', entryDate: '2025-12-01', runningBalance: 0 }];
-
-function run(address: string, id = 'c1') {
-	const depends = vi.fn();
-	const order: string[] = [];
-	const result = (load as unknown as (e: unknown) => Promise<Record<string, unknown>>)({
-		params: { id },
-		url: new URL(`http://app${address}`),
-		depends: (key: string) => {
-			order.push('depends');
-			depends(key);
-		},
-		parent: async () => {
-			order.push('parent');
-			return { products: [], productsError: null };
-		}
-	});
-	return { result, depends, order };
-}
 
 const where = (r: Recorded) => new URL(r.url).pathname + new URL(r.url).search;
 const answer = (customer: Response, statement: Response) => (r: Recorded) =>
@@ -61,7 +44,7 @@ describe('customer load', () => {
 		]
 	])('%s reads the customer and %s', async (address, statement, period) => {
 		const { requests } = fakeFetch(answer(json(200, { data: ALI }), json(200, { data: LINES })));
-		const { result, depends, order } = run(address);
+		const { result, order } = runLoad(load, address, { params: { id: 'c1' } });
 		const data = await result;
 		expect(requests.map(where).sort()).toEqual(['/api/v1/counterparties/c1', statement]);
 		expect(data).toMatchObject({
@@ -70,8 +53,7 @@ describe('customer load', () => {
 			period,
 			seasons: { current: { label: '2025/26' }, last: { label: '2024/25' } }
 		});
-		expect(depends).toHaveBeenCalledWith('app:customer');
-		expect(order).toEqual(['parent', 'depends']);
+		expect(order).toEqual(['parent', 'depends app:customer']);
 	});
 
 	const missing = json(404, { error: { key: 'COUNTERPARTY_NOT_FOUND', message: 'gone' } });
@@ -88,7 +70,9 @@ describe('customer load', () => {
 		['a broken server', fine, broken, 500]
 	])('%s gives the error page %i', async (_, customer, statement, status) => {
 		fakeFetch(answer(customer, statement));
-		const failure = await run('/customers/c1').result.catch((e: unknown) => e);
+		const failure = await runLoad(load, '/customers/c1', { params: { id: 'c1' } }).result.catch(
+			(e: unknown) => e
+		);
 		expect(isHttpError(failure)).toBe(true);
 		expect((failure as { status: number }).status).toBe(status);
 		if (status === 404) {
@@ -100,7 +84,9 @@ describe('customer load', () => {
 
 	it('shows an unreachable server as 503', async () => {
 		fakeFetch(new TypeError('offline'));
-		const failure = await run('/customers/c1').result.catch((e: unknown) => e);
+		const failure = await runLoad(load, '/customers/c1', { params: { id: 'c1' } }).result.catch(
+			(e: unknown) => e
+		);
 		expect((failure as { status: number }).status).toBe(503);
 	});
 });
