@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { decimalPlaces, groupDecimalInput, parseDecimal, roundToCents } from './decimal-input';
+import {
+	decimalPlaces,
+	groupDecimalInput,
+	parseDecimal,
+	parseDecimalParts,
+	roundToCents
+} from './decimal-input';
 
 describe('parseDecimal', () => {
 	it.each([
@@ -27,6 +33,12 @@ describe('parseDecimal', () => {
 		['.500', null],
 		['1,2,3', null],
 		['1.234,5,6', null],
+		// Group marks must stand between groups of three digits.
+		['1,2.3', null],
+		['1.2,5', null],
+		['12.3,45', null],
+		['1.234.567,5', 1234567.5],
+		['1,234,567.25', 1234567.25],
 		['abc', null],
 		['1e3', null],
 		['--1', null],
@@ -37,6 +49,23 @@ describe('parseDecimal', () => {
 		[undefined, null]
 	])('%o → %o', (text, expected) => {
 		expect(parseDecimal(text)).toBe(expected);
+	});
+});
+
+describe('parseDecimalParts', () => {
+	it.each([
+		['0.500', 0.5, 3],
+		['0,050', 0.05, 3],
+		['12,50', 12.5, 2],
+		['1.250', 1250, 0],
+		['1.234,5', 1234.5, 1],
+		['1,234.567', 1234.567, 3]
+	])('%o is %o written with %o decimals', (text, value, decimals) => {
+		expect(parseDecimalParts(text)).toEqual({ value, decimals });
+	});
+
+	it('reads nothing from a text that is no number', () => {
+		expect(parseDecimalParts('1,2.3')).toBeNull();
 	});
 });
 
@@ -59,6 +88,12 @@ describe('groupDecimalInput', () => {
 		['12.5', null],
 		['12.', null],
 		['12.50', null],
+		// A dot after a zero whole part is a decimal point: never regrouped into an integer.
+		['0.500', null],
+		['0.050', null],
+		['0.500.', null],
+		['.5', null],
+		['1,2.3', null],
 		['12a', null],
 		['-12', null],
 		['1,2,3', null],

@@ -4,12 +4,26 @@
 const PLAIN_DECIMAL = /^-?\d+(\.\d+)?$/;
 const DOT_GROUPED = /^\d{1,3}(\.\d{3})+$/;
 const DOT_GROUPED_OR_SHORT = /^\d{1,3}(\.\d{3})*$/;
+const WHOLE_GROUPED: Record<string, RegExp> = {
+	'.': /^-?\d{1,3}(\.\d{3})*$/,
+	',': /^-?\d{1,3}(,\d{3})*$/
+};
 
 /**
  * The number a user typed, or null. A single dot followed by exactly three
  * digits is a thousands group ("1.250" is 1250) unless the integer part is 0.
  */
 export function parseDecimal(text: string | null | undefined): number | null {
+	return parseDecimalParts(text)?.value ?? null;
+}
+
+/**
+ * The number a user typed and how many decimals it was written with
+ * ("0.500" is 0.5 written with 3), or null when it is not a number.
+ */
+export function parseDecimalParts(
+	text: string | null | undefined
+): { value: number; decimals: number } | null {
 	if (text === null || text === undefined) return null;
 	let s = text
 		.trim()
@@ -22,7 +36,11 @@ export function parseDecimal(text: string | null | undefined): number | null {
 	if (hasComma && hasDot) {
 		const decimal = s.lastIndexOf(',') > s.lastIndexOf('.') ? ',' : '.';
 		const grouping = decimal === ',' ? '.' : ',';
-		s = s.split(grouping).join('').replace(decimal, '.');
+		const at = s.lastIndexOf(decimal);
+		const whole = s.slice(0, at);
+		// Group marks stand between groups of three digits: "1,2.3" is no number.
+		if (!WHOLE_GROUPED[grouping].test(whole)) return null;
+		s = `${whole.split(grouping).join('')}.${s.slice(at + 1)}`;
 	} else if (hasComma) {
 		s = s.replace(',', '.');
 	} else if (hasDot) {
@@ -35,12 +53,15 @@ export function parseDecimal(text: string | null | undefined): number | null {
 			s = pieces.join('');
 		}
 	}
-	return PLAIN_DECIMAL.test(s) ? Number(s) : null;
+	if (!PLAIN_DECIMAL.test(s)) return null;
+	return { value: Number(s), decimals: (s.split('.')[1] ?? '').length };
 }
 
 /**
  * `text` regrouped the Turkish way ("1234,5" → "1.234,5"), or null when it
- * must stay as typed: not an amount, or possibly a decimal still being typed ("12.5").
+ * must stay as typed: not an amount, or possibly a decimal still being typed
+ * ("12.5", "0.500"). "1.2345" becomes "12.345": typing digits moves the group
+ * mark this function wrote itself.
  */
 export function groupDecimalInput(text: string): string | null {
 	const s = text.replace(/\s/g, '');
@@ -54,6 +75,12 @@ export function groupDecimalInput(text: string): string | null {
 		const at = s.indexOf(',');
 		integer = s.slice(0, at).replace(/\./g, '');
 		fraction = s.slice(at + 1);
+		// A dot after the comma ("1,2.3") leaves nothing to regroup.
+		if (!/^\d*$/.test(fraction)) return null;
+	} else if (/^0?\./.test(s)) {
+		// A dot after a zero whole part is a decimal point, as parseDecimal reads it:
+		// "0.500" is half, never 500.
+		return null;
 	} else if (!s.includes('.') || DOT_GROUPED.test(s)) {
 		integer = s.replace(/\./g, '');
 	} else if (/^\d+\.\d{0,2}$/.test(s)) {

@@ -14,4 +14,10 @@ export {
 	type Season
 } from './dates';
 export { initials, initialsOf, joinName, toTurkishLower } from './names';
-export { parseDecimal, groupDecimalInput, roundToCents, decimalPlaces } from './decimal-input';
+export {
+	parseDecimal,
+	parseDecimalParts,
+	groupDecimalInput,
+	roundToCents,
+	decimalPlaces
+} from './decimal-input';

@@ -40,6 +40,12 @@ describe('decimal amount input', () => {
 		{ typed: '12,345', shown: '12,345', value: null, error: 'En fazla 2 ondalık basamak girin.' },
 		{ typed: '1,234', shown: '1,234', value: null, error: 'En fazla 2 ondalık basamak girin.' },
 		{ typed: 'abc', shown: 'abc', value: null, error: 'Geçerli bir sayı yazın.' },
+		// A third decimal after the keypad's dot is refused, never read as thousands.
+		{ typed: '0.5', shown: '0.5', value: 0.5, error: null },
+		{ typed: '0.500', shown: '0.500', value: null, error: 'En fazla 2 ondalık basamak girin.' },
+		{ typed: '0.050', shown: '0.050', value: null, error: 'En fazla 2 ondalık basamak girin.' },
+		{ typed: '12,500', shown: '12,500', value: null, error: 'En fazla 2 ondalık basamak girin.' },
+		{ typed: '1,2.3', shown: '1,2.3', value: null, error: 'Geçerli bir sayı yazın.' },
 		{ typed: '0012', shown: '12', value: 12, error: null }
 	])('typing "$typed" shows "$shown"', async ({ typed, shown, value, error }) => {
 		const { bound, input, user } = setup();

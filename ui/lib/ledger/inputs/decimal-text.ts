@@ -1,7 +1,7 @@
 // What the decimal amount input does with its text: regroup it while typing,
 // keep the caret where the user meant it, and read the number out of it.
 
-import { groupDecimalInput, parseDecimal, decimalPlaces } from '$lib/format';
+import { groupDecimalInput, parseDecimalParts } from '$lib/format';
 
 const upToTwo = new Intl.NumberFormat('tr-TR', { maximumFractionDigits: 2 });
 const exactlyTwo = new Intl.NumberFormat('tr-TR', {
@@ -53,9 +53,9 @@ export function readDecimal(text: string, maxDecimals: number): Reading {
 	const normalised = groupDecimalInput(text) ?? text;
 	const trimmed = normalised.replace(/[.,]$/, '');
 	if (trimmed.trim() === '') return { value: null, error: null };
-	const value = parseDecimal(trimmed);
-	if (value === null) return { value: null, error: NOT_A_NUMBER };
-	if (decimalPlaces(value) > maxDecimals)
-		return { value: null, error: tooManyDecimals(maxDecimals) };
-	return { value, error: null };
+	const parts = parseDecimalParts(trimmed);
+	if (parts === null) return { value: null, error: NOT_A_NUMBER };
+	// Decimals as typed: "0,500" asks for a third one even though it reads 0,5.
+	if (parts.decimals > maxDecimals) return { value: null, error: tooManyDecimals(maxDecimals) };
+	return { value: parts.value, error: null };
 }
