@@ -19,6 +19,8 @@ export interface ExportColumn<T> {
 	format?: NumberFormat;
 	/** In character units. */
 	width?: number;
+	/** Long text breaks into lines within the column instead of running past it. */
+	wrap?: boolean;
 }
 
 export const DEFAULT_COLUMN_WIDTH = 14;

@@ -9,9 +9,15 @@ export {
 } from './columns';
 export { slugify } from './slug';
 export { exportSheet, type SheetExport } from './export-sheet';
+export { EXPORT_FAILED_MESSAGE, exportFailureMessage, reportExportFailure } from './failure';
 export { offerDownload, watchDownloads } from './download';
 export { exportJournal, JOURNAL_COLUMNS, type JournalFilterQuery } from './journal-export';
-export { statementColumns, statementFileName, STATEMENT_SHEET } from './statement-export';
+export {
+	statementColumns,
+	statementFileName,
+	statementSheet,
+	STATEMENT_SHEET
+} from './statement-export';
 export {
 	balanceColumns,
 	balanceExportLines,

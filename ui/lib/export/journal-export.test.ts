@@ -89,6 +89,9 @@ describe('journal export', () => {
 		expect(sheet.rowCount).toBe(231);
 		expect(sheet.getRow(2).getCell(5).value).toBe(0);
 		expect(sheet.getRow(231).getCell(5).value).toBe(229);
+		// Ten columns print across a landscape page; the notes wrap inside theirs.
+		expect(sheet.pageSetup).toMatchObject({ orientation: 'landscape', fitToWidth: 1 });
+		expect(sheet.getColumn(10).alignment).toMatchObject({ wrapText: true });
 	});
 
 	it('writes each field in its column, a sale without buyer as "Alıcısız satış"', async () => {

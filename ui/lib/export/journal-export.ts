@@ -19,7 +19,7 @@ export const JOURNAL_COLUMNS: readonly ExportColumn<LedgerEntry>[] = [
 	{ header: 'Esas kilo', value: (e) => e.payableWeightKg, format: 'kilograms', width: 14 },
 	{ header: 'Fiyat (₺/kg)', value: (e) => e.unitPrice, format: 'money', width: 14 },
 	{ header: 'Tutar (₺)', value: (e) => e.amount, format: 'money', width: 16 },
-	{ header: 'Not', value: (e) => e.notes, width: 30 }
+	{ header: 'Not', value: (e) => e.notes, width: 30, wrap: true }
 ];
 
 export type JournalFilterQuery = Pick<JournalQuery, 'from' | 'to' | 'type' | 'counterpartyId'>;
@@ -44,6 +44,7 @@ export async function exportJournal(
 		fileName: `islemler-${today}`,
 		sheetName: 'İşlemler',
 		records: await readJournalForExport(filters),
-		columns: JOURNAL_COLUMNS
+		columns: JOURNAL_COLUMNS,
+		orientation: 'landscape'
 	});
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Product } from '$lib/api';
 import type { StatementLine } from '$lib/ledger';
-import { statementColumns, statementFileName } from './statement-export';
+import { statementColumns, statementFileName, statementSheet } from './statement-export';
 
 const FINDIK: Product = { id: 'p1', name: 'Fındık', version: 1, baseYieldRate: 50 };
 const values = <T>(columns: { value: (r: T) => unknown }[], record: T) =>
@@ -99,5 +99,25 @@ describe('statement export', () => {
 		]
 	] as [StatementLine, unknown[]][])('line %# has its cells', (line, cells) => {
 		expect(values(statementColumns([FINDIK]), line)).toEqual(cells);
+	});
+});
+
+describe('statement sheet', () => {
+	it('is the statement, oldest first, printed landscape with wrapped notes', () => {
+		const lines = [
+			{ id: 'l1', type: 'deposit', entryDate: '2026-12-01' },
+			{ id: 'l2', type: 'payout', entryDate: '2026-12-02' }
+		] as StatementLine[];
+		const sheet = statementSheet('Yeşil Çiftlik Gıda', lines, [FINDIK], '2026-12-15');
+		expect(sheet).toMatchObject({
+			fileName: 'yesil-ciftlik-gida-hesap-ekstresi-2026-12-15',
+			sheetName: 'Hesap ekstresi',
+			records: lines,
+			orientation: 'landscape'
+		});
+		expect(sheet.columns.map((c) => c.header)).toEqual(
+			statementColumns([FINDIK]).map((c) => c.header)
+		);
+		expect(sheet.columns.at(-1)).toMatchObject({ header: 'Not', wrap: true });
 	});
 });

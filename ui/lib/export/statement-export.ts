@@ -1,6 +1,7 @@
 import type { Product } from '$lib/api';
 import { kindInfo, type StatementLine } from '$lib/ledger';
 import { dayCell, type ExportColumn } from './columns';
+import type { SheetExport } from './export-sheet';
 import { slugify } from './slug';
 
 /** "{customer slug}-hesap-ekstresi-{today}". */
@@ -38,6 +39,22 @@ export function statementColumns(products: readonly Product[]): ExportColumn<Sta
 			format: 'money',
 			width: 30
 		},
-		{ header: 'Not', value: (l) => l.notes, width: 30 }
+		{ header: 'Not', value: (l) => l.notes, width: 30, wrap: true }
 	];
+}
+
+/** A customer's statement lines, oldest first, as the sheet to export: landscape, it is wide. */
+export function statementSheet(
+	displayName: string,
+	lines: readonly StatementLine[],
+	products: readonly Product[],
+	today: string
+): SheetExport<StatementLine> {
+	return {
+		fileName: statementFileName(displayName, today),
+		sheetName: STATEMENT_SHEET,
+		records: lines,
+		columns: statementColumns(products),
+		orientation: 'landscape'
+	};
 }

@@ -1,7 +1,8 @@
 import ExcelJS from 'exceljs';
+import JSZip from 'jszip';
 import { describe, expect, it } from 'vitest';
 import { dayCell, type ExportColumn } from './columns';
-import { sheetTitle, workbookBytes, xlsxFileName } from './workbook';
+import { workbookBytes, xlsxFileName } from './workbook';
 
 interface Row {
 	day: string | null;
@@ -17,6 +18,11 @@ const COLUMNS: ExportColumn<Row>[] = [
 	{ header: 'Kilo', value: (r) => r.kg, format: 'kilograms', width: 9.5 },
 	{ header: 'Fiyat', value: (r) => r.price, format: 'money' },
 	{ header: 'Randıman', value: (r) => r.rate, format: 'yield', width: 10 }
+];
+
+const NOTES: ExportColumn<{ day: string; note: string | null }>[] = [
+	{ header: 'Tarih', value: (r) => dayCell(r.day), format: 'day', width: 12 },
+	{ header: 'Not', value: (r) => r.note, width: 10, wrap: true }
 ];
 
 async function readBack(bytes: ArrayBuffer) {
@@ -86,7 +92,98 @@ describe('export workbook', () => {
 			await workbookBytes({ sheetName: name, records: [], columns: COLUMNS })
 		);
 		expect(sheet.name).toBe(name.slice(0, 31));
-		expect(sheetTitle('Para')).toBe('Para');
+	});
+
+	it('names the sheet of a product whose name spreadsheets forbid', async () => {
+		const sheet = await readBack(
+			await workbookBytes({ sheetName: 'Sivri 1/2 Kalite', records: [], columns: COLUMNS })
+		);
+		expect(sheet.name).toBe('Sivri 1-2 Kalite');
+	});
+
+	it("writes the header in the sheet's font, made bold", async () => {
+		const sheet = await readBack(
+			await workbookBytes({ sheetName: 'Para', records: [], columns: COLUMNS })
+		);
+		for (let i = 1; i <= COLUMNS.length; i++) {
+			expect(sheet.getRow(1).getCell(i).font).toMatchObject({
+				name: 'Calibri',
+				size: 11,
+				bold: true
+			});
+		}
+	});
+
+	it.each(['portrait', 'landscape'] as const)(
+		'prints %s on A4, one page wide, the header on every page',
+		async (orientation) => {
+			const records = [{ day: '2026-12-15', name: 'Ali', kg: 1, rate: null }];
+			const sheet = await readBack(
+				await workbookBytes({ sheetName: 'Para', records, columns: COLUMNS, orientation })
+			);
+			expect(sheet.pageSetup).toMatchObject({
+				paperSize: 9,
+				orientation,
+				fitToPage: true,
+				fitToWidth: 1,
+				fitToHeight: 0,
+				printTitlesRow: '1:1'
+			});
+			expect(sheet.headerFooter.oddFooter).toBe('&L&A&RSayfa &P / &N');
+			// The filter buttons sit on the header and cover every row.
+			expect(sheet.autoFilter).toBe('A1:E2');
+		}
+	);
+
+	it('prints portrait when no orientation is given', async () => {
+		const sheet = await readBack(
+			await workbookBytes({ sheetName: 'Para', records: [], columns: COLUMNS })
+		);
+		expect(sheet.pageSetup.orientation).toBe('portrait');
+		expect(sheet.autoFilter).toBe('A1:E1');
+	});
+
+	it('wraps long notes and makes their rows tall enough for every line', async () => {
+		const records = [
+			{ day: '2026-12-14', note: 'kısa' },
+			{ day: '2026-12-15', note: 'iki satır tutan not' },
+			{ day: '2026-12-16', note: null }
+		];
+		const sheet = await readBack(
+			await workbookBytes({ sheetName: 'Notlar', records, columns: NOTES })
+		);
+		expect(sheet.getRow(2).getCell(2).alignment).toMatchObject({ wrapText: true });
+		expect(sheet.getRow(3).getCell(2).alignment).toMatchObject({ wrapText: true });
+		expect(sheet.getRow(3).getCell(1).alignment).toMatchObject({ vertical: 'top' });
+		expect(sheet.getRow(3).getCell(1).alignment?.wrapText).toBeFalsy();
+		expect([2, 3, 4].map((r) => sheet.getRow(r).height)).toEqual([undefined, 30, undefined]);
+	});
+
+	it('tells who made the file: Ledgora, for the organization', async () => {
+		const bytes = await workbookBytes({
+			sheetName: 'Para',
+			records: [],
+			columns: COLUMNS,
+			organization: 'Yılmaz & Oğulları Fındık'
+		});
+		const book = new ExcelJS.Workbook();
+		await book.xlsx.load(bytes);
+		expect(book.creator).toBe('Ledgora');
+		expect(book.lastModifiedBy).toBe('Ledgora');
+		expect(book.company).toBe('Yılmaz & Oğulları Fındık');
+
+		const app = await (await JSZip.loadAsync(bytes)).file('docProps/app.xml')!.async('string');
+		expect(app).toContain('<Application>Ledgora</Application>');
+		expect(app).not.toContain('Microsoft');
+		expect(app).not.toContain('AppVersion');
+		expect(app).toContain('<Company>Yılmaz &amp; Oğulları Fındık</Company>');
+	});
+
+	it('leaves the organization empty when there is none', async () => {
+		const book = new ExcelJS.Workbook();
+		await book.xlsx.load(await workbookBytes({ sheetName: 'Para', records: [], columns: COLUMNS }));
+		expect(book.creator).toBe('Ledgora');
+		expect(book.company ?? '').toBe('');
 	});
 
 	it.each([

@@ -1,12 +1,42 @@
-// Builds the one-sheet workbook of an export. The writer library is loaded
-// only when an export runs, so it never weighs on start-up.
+// Builds the one-sheet workbook of an export, set up to print on A4. The
+// writer library is loaded only when an export runs, so it never weighs on
+// start-up.
 
-import type { Workbook } from 'exceljs';
+import type { PageSetup, PaperSize, Workbook } from 'exceljs';
 import { DEFAULT_COLUMN_WIDTH, isEmptyCell, NUMBER_FORMATS, type ExportColumn } from './columns';
+import { setDocumentProperties } from './document-properties';
+import { wrappedRowHeight } from './row-height';
+import { sheetTitle } from './sheet-name';
 
 export const XLSX_MIME = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
-/** Spreadsheet programs refuse longer sheet names. */
-export const SHEET_NAME_LIMIT = 31;
+
+/**
+ * The workbook's default font. The header row is this font in bold: a font
+ * with only "bold" in it has no name, and LibreOffice then shows a serif one.
+ * Family 2 (sans serif) guides programs that lack Calibri to a like font.
+ */
+export const SHEET_FONT = { name: 'Calibri', family: 2, size: 11 } as const;
+
+export type Orientation = 'portrait' | 'landscape';
+
+const A4 = 9 as PaperSize;
+
+/**
+ * A4, every column on the page (as many pages down as needed), the header
+ * row on every page, page numbers at the foot.
+ */
+export function printSetup(orientation: Orientation): Partial<PageSetup> {
+	return {
+		paperSize: A4,
+		orientation,
+		fitToPage: true,
+		fitToWidth: 1,
+		fitToHeight: 0,
+		printTitlesRow: '1:1'
+	};
+}
+
+export const PAGE_FOOTER = '&L&A&RSayfa &P / &N';
 
 type ExcelModule = typeof import('exceljs');
 
@@ -22,45 +52,64 @@ export function xlsxFileName(name: string): string {
 	return name.toLowerCase().endsWith('.xlsx') ? name : `${name}.xlsx`;
 }
 
-export function sheetTitle(name: string): string {
-	return Array.from(name).slice(0, SHEET_NAME_LIMIT).join('');
-}
-
 export interface SheetSpec<T> {
 	sheetName: string;
 	records: readonly T[];
 	columns: readonly ExportColumn<T>[];
+	/** Portrait when none. */
+	orientation?: Orientation;
+	/** Named in the file's properties; none leaves that empty. */
+	organization?: string | null;
 }
 
 export async function buildWorkbook<T>({
 	sheetName,
 	records,
-	columns
+	columns,
+	orientation = 'portrait',
+	organization = null
 }: SheetSpec<T>): Promise<Workbook> {
 	const { Workbook } = await loadWriter();
 	const workbook = new Workbook();
+	setDocumentProperties(workbook, organization);
 	const sheet = workbook.addWorksheet(sheetTitle(sheetName), {
-		views: [{ state: 'frozen', xSplit: 0, ySplit: 1 }]
+		views: [{ state: 'frozen', xSplit: 0, ySplit: 1 }],
+		pageSetup: printSetup(orientation),
+		headerFooter: { oddFooter: PAGE_FOOTER }
 	});
-	sheet.columns = columns.map((c) => ({ width: c.width ?? DEFAULT_COLUMN_WIDTH }));
+	const widths = columns.map((c) => c.width ?? DEFAULT_COLUMN_WIDTH);
+	// Top-aligned, so that a row made taller by a wrapped note reads along its first line.
+	sheet.columns = columns.map((c, i) => ({
+		width: widths[i],
+		style: { alignment: { vertical: 'top', ...(c.wrap ? { wrapText: true } : {}) } }
+	}));
 
 	const header = sheet.getRow(1);
 	columns.forEach((c, i) => {
 		const cell = header.getCell(i + 1);
 		cell.value = c.header;
-		cell.font = { bold: true };
+		cell.font = { ...SHEET_FONT, bold: true };
 	});
 
 	records.forEach((record, r) => {
 		const row = sheet.getRow(r + 2);
+		const wrapped: { text: string; width: number }[] = [];
 		columns.forEach((c, i) => {
 			const value = c.value(record);
 			if (isEmptyCell(value)) return;
 			const cell = row.getCell(i + 1);
 			cell.value = value;
 			if (c.format) cell.numFmt = NUMBER_FORMATS[c.format];
+			if (c.wrap) wrapped.push({ text: String(value), width: widths[i] });
 		});
+		const height = wrappedRowHeight(wrapped);
+		if (height !== null) row.height = height;
 	});
+
+	sheet.autoFilter = {
+		from: { row: 1, column: 1 },
+		to: { row: records.length + 1, column: columns.length }
+	};
 	return workbook;
 }
 

@@ -1,0 +1,62 @@
+import ExcelJS from 'exceljs';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { authState } from '$lib/auth/auth-state.svelte';
+import { balanceColumns, balanceExportLines, balancesSheetName } from './balances-export';
+import { exportSheet } from './export-sheet';
+
+// Node has no web view to download into: keep what would be offered.
+const offered = vi.hoisted(() => [] as { data: ArrayBuffer; fileName: string }[]);
+vi.mock('./download', () => ({
+	offerDownload: (data: ArrayBuffer, fileName: string) => offered.push({ data, fileName })
+}));
+
+async function offeredBook(): Promise<ExcelJS.Workbook> {
+	const book = new ExcelJS.Workbook();
+	await book.xlsx.load(offered[0].data);
+	return book;
+}
+
+describe('exporting a sheet', () => {
+	beforeEach(() => {
+		offered.length = 0;
+	});
+	afterEach(() => {
+		authState.organization = null;
+	});
+
+	it('exports the nut view of a product whose name has a slash', async () => {
+		const product = 'Sivri 1/2 Kalite';
+		const lines = balanceExportLines(
+			[{ counterpartyId: 'c1', name: 'Ali Çelik', kind: 'person', amount: 120 }],
+			'Fındık alacağımız',
+			[],
+			'Fındık borcumuz'
+		);
+		const name = await exportSheet({
+			fileName: 'borc-alacak-sivri-1-2-kalite-2026-12-15',
+			sheetName: balancesSheetName(product),
+			records: lines,
+			columns: balanceColumns('nut')
+		});
+		expect(name).toBe('borc-alacak-sivri-1-2-kalite-2026-12-15.xlsx');
+		const sheet = (await offeredBook()).worksheets[0];
+		expect(sheet.name).toBe('Sivri 1-2 Kalite');
+		expect(sheet.getRow(2).getCell(2).value).toBe('Ali Çelik');
+		expect(sheet.pageSetup.orientation).toBe('portrait');
+	});
+
+	it('names the active organization in the file', async () => {
+		authState.organization = { name: 'Karadeniz Fındık' } as typeof authState.organization;
+		await exportSheet({
+			fileName: 'x',
+			sheetName: 'Para',
+			records: [],
+			columns: balanceColumns('money'),
+			orientation: 'landscape'
+		});
+		const book = await offeredBook();
+		expect(book.company).toBe('Karadeniz Fındık');
+		expect(book.creator).toBe('Ledgora');
+		expect(book.worksheets[0].pageSetup.orientation).toBe('landscape');
+	});
+});

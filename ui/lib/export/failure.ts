@@ -1,0 +1,19 @@
+import { toast } from 'svelte-sonner';
+import { ApiError } from '$lib/api';
+
+export const EXPORT_FAILED_MESSAGE = 'Dosya oluşturulamadı.';
+
+/**
+ * What the user reads when an export fails: the server's word when reading
+ * the records failed, else that the file could not be made (building the
+ * workbook involves no server).
+ */
+export function exportFailureMessage(error: unknown): string {
+	return error instanceof ApiError ? error.message : EXPORT_FAILED_MESSAGE;
+}
+
+/** Shows a failed export as an error toast; a fault of our own also goes to the console. */
+export function reportExportFailure(error: unknown): void {
+	if (!(error instanceof ApiError)) console.error('export', error);
+	toast.error(exportFailureMessage(error));
+}
