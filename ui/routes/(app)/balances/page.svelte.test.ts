@@ -2,7 +2,7 @@ import { render, screen, within } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
 import { toast } from 'svelte-sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { API_ERROR_MESSAGES, type BalanceSheet, type Product } from '$lib/api';
+import type { BalanceSheet, Product } from '$lib/api';
 import { authState } from '$lib/auth/auth-state.svelte';
 import { line, lines, nutProductEntry, product, sheet } from '$lib/components/balances/fixtures';
 import BalancesPage from './+page.svelte';
@@ -245,7 +245,7 @@ describe('balances page', () => {
 		}
 	});
 
-	it('reports a failed export and can export again', async () => {
+	it('reports a failed export as a file not made, and can export again', async () => {
 		exportSheet.mockRejectedValueOnce(new Error('zip failed'));
 		const toastError = vi.spyOn(toast, 'error');
 		vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -253,9 +253,7 @@ describe('balances page', () => {
 		show('/balances');
 		const button = screen.getByRole('button', { name: 'Excel' });
 		await user.click(button);
-		await vi.waitFor(() =>
-			expect(toastError).toHaveBeenCalledWith(API_ERROR_MESSAGES.INTERNAL_ERROR)
-		);
+		await vi.waitFor(() => expect(toastError).toHaveBeenCalledWith('Dosya oluşturulamadı.'));
 		expect(button).toBeEnabled();
 		expect(exportSheet.mock.calls[0]).toMatchObject([
 			{ fileName: expect.stringMatching(/^borc-alacak-para-/), sheetName: 'Para' }

@@ -21,7 +21,10 @@ vi.mock('$app/state', () => ({
 	}
 }));
 const exportJournal = vi.hoisted(() => vi.fn(async () => 'islemler-2026-12-16.xlsx'));
-vi.mock('$lib/export', () => ({ exportJournal }));
+vi.mock('$lib/export', async (original) => ({
+	...(await original<typeof import('$lib/export')>()),
+	exportJournal
+}));
 
 const FINDIK: Product = { id: 'p1', name: 'Fındık', version: 1, baseYieldRate: 50 };
 const ALI: Counterparty = {
@@ -364,7 +367,7 @@ describe('journal page', () => {
 		exportJournal.mockRejectedValueOnce(new TypeError('boom'));
 		vi.spyOn(console, 'error').mockImplementation(() => {});
 		await user.click(button);
-		await waitFor(() => expect(toast.error).toHaveBeenCalledTimes(1));
+		await waitFor(() => expect(toast.error).toHaveBeenCalledWith('Dosya oluşturulamadı.'));
 		expect(button).toBeEnabled();
 	});
 

@@ -567,20 +567,17 @@ describe('customer page', () => {
 		expect(sheet.sheetName).toBe('Hesap ekstresi');
 		expect(sheet.records.map((l) => l.id)).toEqual(['e1', 'e2']);
 		expect(sheet.columns).toHaveLength(13);
+		expect(sheet).toMatchObject({ orientation: 'landscape' });
 	});
 
-	it('reports a failed export', async () => {
+	it('reports a failed export as a file not made', async () => {
 		fakeFetch(json(200, { data: {} }));
 		exportSheet.mockRejectedValueOnce(new TypeError('boom'));
 		vi.spyOn(console, 'error').mockImplementation(() => {});
 		const { user } = show();
 		const menu = await openMenu(user, screen.getByRole('button', { name: 'Diğer seçenekler' }));
 		await user.click(within(menu).getByText('Excel’e aktar'));
-		await waitFor(() =>
-			expect(toast.error).toHaveBeenCalledWith(
-				'Sunucuda beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'
-			)
-		);
+		await waitFor(() => expect(toast.error).toHaveBeenCalledWith('Dosya oluşturulamadı.'));
 	});
 
 	it('edits the customer with the customer form and reloads', async () => {
