@@ -271,6 +271,148 @@ describe('entry dialog', () => {
 		expect(requests.find((r) => r.method === 'PUT')!.headers['if-match']).toBe('"7"');
 	});
 
+	describe('an edited sale keeps its buyer', () => {
+		const sale: LedgerEntry = {
+			id: 's3',
+			type: 'sale',
+			version: 2,
+			entryDate: '2026-12-10',
+			counterpartyId: 'b9',
+			counterpartyName: 'Eski Fabrika',
+			productId: 'p1',
+			grossWeightKg: 100,
+			payableWeightKg: 100,
+			unitPrice: 42,
+			baseYieldRate: 50
+		};
+		const noCustomers = json(200, {
+			data: { items: [], page: 0, size: 20, totalItems: 0, totalPages: 0 }
+		});
+		const putBody = (requests: Recorded[]) => posts(requests).find(([m]) => m === 'PUT')?.[2];
+
+		it.each([
+			{ change: 'nothing', sent: 'b9', description: 'Eski Fabrika' },
+			{ change: 'the buyer removed', sent: null, description: 'Alıcısız satış' }
+		])(
+			'when its record cannot be read, and sends $sent with $change',
+			async ({ change, sent, description }) => {
+				const { requests } = backend((r) => {
+					if (r.url.endsWith('/counterparties/b9')) {
+						return json(404, { error: { key: 'COUNTERPARTY_NOT_FOUND', message: 'gone' } });
+					}
+					return r.url.includes('/counterparties?') ? noCustomers : undefined;
+				});
+				const success = vi.spyOn(toast, 'success');
+				const { state, user } = setup({ type: 'sale', entry: sale });
+				await waitFor(() =>
+					expect(requests.some((r) => r.url.endsWith('/counterparties/b9'))).toBe(true)
+				);
+				const picker = screen.getByRole('combobox');
+				await waitFor(() => expect(picker).toHaveTextContent('Eski Fabrika'));
+				if (change !== 'nothing') {
+					await user.click(picker);
+					await user.click(await screen.findByText('Seçimi kaldır'));
+				}
+				await user.click(button('Değişiklikleri kaydet'));
+				await waitFor(() => expect(state.open).toBe(false));
+				expect(putBody(requests)).toMatchObject({ counterpartyId: sent });
+				expect(success).toHaveBeenCalledWith('Satış güncellendi.', { description });
+			}
+		);
+
+		it('and saving waits for the buyer read', async () => {
+			let release!: () => void;
+			const gate = new Promise<void>((resolve) => (release = resolve));
+			const buyer = grower({ id: 'b9', kind: 'company', displayName: 'Yeni Ad Fabrika' });
+			const { requests } = backend(async (r) => {
+				if (!r.url.endsWith('/counterparties/b9')) return undefined;
+				await gate;
+				return json(200, { data: buyer });
+			});
+			const success = vi.spyOn(toast, 'success');
+			const { state, user } = setup({ type: 'sale', entry: sale });
+			await user.click(button('Değişiklikleri kaydet'));
+			expect(button('Değişiklikleri kaydet')).toBeDisabled();
+			expect(posts(requests)).toEqual([]);
+			release();
+			await waitFor(() => expect(state.open).toBe(false));
+			expect(putBody(requests)).toMatchObject({ counterpartyId: 'b9' });
+			expect(success).toHaveBeenCalledWith('Satış güncellendi.', {
+				description: 'Yeni Ad Fabrika'
+			});
+		});
+	});
+
+	it('drops the price’s error when buying at once is switched off', async () => {
+		const { requests } = backend((r) =>
+			r.url.endsWith('/deposits') ? json(201, { data: { payableWeightKg: 10 } }) : undefined
+		);
+		const { state, user } = setup({ type: 'deposit', customer: grower() });
+		await user.type(field('Kilo'), '10');
+		const buyAtOnce = screen.getByRole('checkbox', { name: 'Emanete almadan hemen satın al' });
+		await user.click(buyAtOnce);
+		await user.clear(field('Fiyat'));
+		await user.type(field('Fiyat'), 'abc');
+		expect(screen.getByText('Geçerli bir sayı yazın.')).toBeInTheDocument();
+
+		await user.click(buyAtOnce);
+		expect(screen.queryByLabelText('Fiyat')).toBeNull();
+		// Shown again, the price starts empty and without the old error.
+		await user.click(buyAtOnce);
+		expect(field('Fiyat').value).toBe('');
+		expect(screen.queryByText('Geçerli bir sayı yazın.')).toBeNull();
+
+		await user.click(buyAtOnce);
+		await user.click(button('Kaydet'));
+		await waitFor(() => expect(state.open).toBe(false));
+		expect(posts(requests)).toEqual([
+			['POST', '/api/v1/deposits', expect.objectContaining({ grossWeightKg: 10 })]
+		]);
+	});
+
+	it.each([
+		{
+			type: 'purchase' as const,
+			before: grower({ deposits: [{ productId: 'p1', depositKg: 500 }] }),
+			after: grower({ balance: 4000, deposits: [{ productId: 'p1', depositKg: 400 }] }),
+			field: 'Kilo (esas)',
+			typed: '450',
+			slot: 'entry-warning',
+			shows:
+				'50 kg emanetten fazla alınıyor: müşterinin bize 50 kg fındık borcu olur, getirdiğinde emanetten düşer.'
+		},
+		{
+			type: 'payout' as const,
+			before: grower({ balance: 2500 }),
+			after: grower({ balance: 1500 }),
+			field: 'Tutar',
+			typed: '1000',
+			slot: 'entry-balance-after',
+			shows: 'Borcumuz 1.500 ₺ Borcumuz 500 ₺'
+		}
+	])(
+		'"Kaydet ve yenisi" reads the customer again before the next $type',
+		async ({ type, before, after, field: label, typed, slot: name, shows }) => {
+			const { requests } = backend((r) => {
+				if (r.url.endsWith('/counterparties/c1')) return json(200, { data: after });
+				if (r.method === 'POST') return json(201, { data: { payableWeightKg: 100, amount: 4000 } });
+				return undefined;
+			});
+			const { user } = setup({ type, customer: before });
+			await user.type(field(label), '100');
+			await user.click(button('Kaydet ve yenisi'));
+			await waitFor(() =>
+				expect(text('entry-customer')).toContain(type === 'purchase' ? '4.000' : '1.500')
+			);
+			await user.type(field(label), typed);
+			expect(text(name)).toBe(shows);
+			const order = requests.map((r) => `${r.method} ${new URL(r.url).pathname}`);
+			expect(order.indexOf('GET /api/v1/counterparties/c1')).toBeGreaterThan(
+				order.findIndex((r) => r.startsWith('POST'))
+			);
+		}
+	);
+
 	it.each([
 		{ type: 'payout' as const, balance: 2500, after: 'Borcumuz 2.500 ₺ Borcumuz 1.500 ₺' },
 		{ type: 'collection' as const, balance: -2500, after: 'Alacağımız 2.500 ₺ Alacağımız 1.500 ₺' }

@@ -4,7 +4,7 @@
 import type { Counterparty, LedgerEntry, RecordableKind } from '$lib/ledger';
 import { entryAmount, payableWeight, purchaseExcess, yieldAdjustment } from '$lib/ledger';
 import { addExact } from '$lib/ledger/cents';
-import type { IsoDate } from '$lib/format';
+import { MISSING, type IsoDate } from '$lib/format';
 
 export interface EntryFormValues {
 	entryDate: IsoDate;
@@ -20,8 +20,34 @@ export interface EntryFormValues {
 }
 
 /** The numeric fields, whose inputs report their own parse errors. */
-export type NumericField =
-	'grossWeightKg' | 'yieldRate' | 'payableWeightKg' | 'unitPrice' | 'amount';
+export const NUMERIC_FIELDS = [
+	'grossWeightKg',
+	'yieldRate',
+	'payableWeightKg',
+	'unitPrice',
+	'amount'
+] as const;
+export type NumericField = (typeof NUMERIC_FIELDS)[number];
+
+/** The numeric fields a kind's form shows; the price of a deposit only when it is bought at once. */
+export function shownNumericFields(
+	kind: RecordableKind,
+	options: { buyAtOnce: boolean; editing: boolean }
+): NumericField[] {
+	switch (kind) {
+		case 'deposit':
+			return options.buyAtOnce && !options.editing
+				? ['grossWeightKg', 'yieldRate', 'unitPrice']
+				: ['grossWeightKg', 'yieldRate'];
+		case 'purchase':
+			return ['payableWeightKg', 'unitPrice'];
+		case 'sale':
+			return ['grossWeightKg', 'yieldRate', 'unitPrice'];
+		case 'payout':
+		case 'collection':
+			return ['amount'];
+	}
+}
 
 export function newValues(
 	entryDate: IsoDate,
@@ -41,6 +67,23 @@ export function newValues(
 	};
 }
 
+/**
+ * The buyer of an edited sale as the entry names it. It stands in until the
+ * buyer's record is read, and for good when it cannot be (a deleted buyer), so
+ * that saving sends the same buyer back; only its id and name are real.
+ */
+export function entryBuyer(entry: LedgerEntry): Counterparty | null {
+	if (entry.type !== 'sale' || !entry.counterpartyId) return null;
+	return {
+		id: entry.counterpartyId,
+		version: '',
+		kind: 'company',
+		displayName: entry.counterpartyName ?? MISSING,
+		balance: 0,
+		deposits: []
+	};
+}
+
 export function valuesFromEntry(entry: LedgerEntry): EntryFormValues {
 	return {
 		entryDate: entry.entryDate,
@@ -49,7 +92,7 @@ export function valuesFromEntry(entry: LedgerEntry): EntryFormValues {
 		payableWeightKg: entry.payableWeightKg ?? null,
 		unitPrice: entry.unitPrice ?? null,
 		amount: entry.amount ?? null,
-		buyer: null,
+		buyer: entryBuyer(entry),
 		voucherNo: entry.voucherNo ?? '',
 		notes: entry.notes ?? ''
 	};
