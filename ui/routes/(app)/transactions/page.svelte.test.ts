@@ -103,7 +103,7 @@ function show(
 		preset: extra.preset ?? 'season',
 		range: extra.range ?? { from: '2026-08-01', to: '2026-12-16' },
 		type: extra.type ?? null,
-		customerId: extra.customer?.id ?? null,
+		customerId: extra.customer?.id ?? nav.url.searchParams.get('customer'),
 		customer: extra.customer ?? null
 	};
 	// The route's generated prop types are not worth rebuilding here.
@@ -379,9 +379,16 @@ describe('journal page', () => {
 		expect(lastAddress()).toBe('/transactions');
 	});
 
-	it('shows the placeholder and no remove button for a customer that cannot be read', () => {
-		show([], { address: '/transactions?customer=gone' });
+	it('shows the placeholder for a customer that cannot be read, and still removes the key', async () => {
+		const user = userEvent.setup();
+		show([], { address: '/transactions?customer=gone&type=sale' });
 		expect(screen.getAllByRole('combobox')[0]).toHaveTextContent('Müşteri seçin…');
+		await user.click(screen.getByRole('button', { name: 'Müşteri filtresini kaldır' }));
+		expect(lastAddress()).toBe('/transactions?type=sale');
+	});
+
+	it('offers no remove button without a customer filter', () => {
+		show([deposit]);
 		expect(screen.queryByRole('button', { name: 'Müşteri filtresini kaldır' })).toBeNull();
 	});
 
