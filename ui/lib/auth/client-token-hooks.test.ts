@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import {
 	installClientTokenHooks,
 	type HookedRequest,
@@ -6,6 +6,7 @@ import {
 	type RequestHookTarget
 } from './client-token-hooks';
 import type { ClientTokenStore } from './client-token-store';
+import { SecretStoreError } from './secret-store-error';
 
 /** A store in memory, counting its saves. */
 function memoryStore(initial: string | null): ClientTokenStore & { saves: string[] } {
@@ -76,16 +77,20 @@ describe('client token hooks', () => {
 		expect(store.saves).toEqual(['new']);
 	});
 
-	it('logs a failed save instead of failing the response', async () => {
+	it.each([
+		['a request whose token cannot be read', 'load' as const, {}],
+		['a response whose token cannot be kept', 'save' as const, { authorization: 'new' }]
+	])('fails %s with the store’s failure', async (_, operation, responseHeaders) => {
 		const client = hookedClient();
 		const store = memoryStore('old');
-		store.save = async () => {
-			throw 'Cannot create an item in a locked collection';
+		const failure = new SecretStoreError(
+			operation === 'load' ? 'read' : 'write',
+			'Cannot create an item in a locked collection'
+		);
+		store[operation] = async () => {
+			throw failure;
 		};
-		const log = vi.spyOn(console, 'error').mockImplementation(() => {});
 		installClientTokenHooks(client.target, store);
-		await expect(client.send({ authorization: 'new' })).resolves.toBeDefined();
-		expect(log).toHaveBeenCalledOnce();
-		log.mockRestore();
+		await expect(client.send(responseHeaders)).rejects.toBe(failure);
 	});
 });

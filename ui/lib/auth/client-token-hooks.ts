@@ -24,9 +24,12 @@ export interface RequestHookTarget {
 }
 
 /**
- * Registers the hooks. A token store that cannot be read fails the request
- * (the client reports it like any failed request); a failed save is written
- * to the console and retried by the next response that carries the token.
+ * Registers the hooks. A token store that cannot be read fails the request,
+ * and so does one that cannot keep the token a response brought: the user
+ * must not seem signed in with a session the next start would not find.
+ * The client library hands either failure, a SecretStoreError, to the
+ * caller unchanged (except while it takes the browser for offline, when it
+ * answers the request with nothing).
  */
 export function installClientTokenHooks(target: RequestHookTarget, store: ClientTokenStore): void {
 	target.__internal_onBeforeRequest(async (request) => {
@@ -40,10 +43,6 @@ export function installClientTokenHooks(target: RequestHookTarget, store: Client
 	target.__internal_onAfterResponse(async (_request, response) => {
 		const token = response?.headers?.get('authorization');
 		if (token === null || token === undefined) return;
-		try {
-			await store.save(token);
-		} catch (error) {
-			console.error('client token not saved:', error);
-		}
+		await store.save(token);
 	});
 }

@@ -1,9 +1,26 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { invoke } from '$lib/native';
 import { CLIENT_TOKEN_KEY, createClientTokenStore } from './client-token-store';
+import { SecretStoreError } from './secret-store-error';
 
-vi.mock('$lib/native', () => ({ invoke: vi.fn() }));
+vi.mock('$lib/native', async (original) => ({
+	...(await original<typeof import('$lib/native')>()),
+	invoke: vi.fn()
+}));
 const invokeMock = vi.mocked(invoke);
+
+const LOCKED = 'Cannot create an item in a locked collection';
+
+/** The store's failure: which operation, and the credential store's own text. */
+async function storeFailure(promise: Promise<unknown>): Promise<[string, string]> {
+	const error = await promise.then(
+		() => null,
+		(e: unknown) => e
+	);
+	expect(error).toBeInstanceOf(SecretStoreError);
+	const { operation, detail } = error as SecretStoreError;
+	return [operation, detail];
+}
 
 describe('client token store', () => {
 	beforeEach(() => invokeMock.mockReset());
@@ -20,11 +37,14 @@ describe('client token store', () => {
 		expect(invokeMock).toHaveBeenCalledExactlyOnceWith('secret_get', { key: CLIENT_TOKEN_KEY });
 	});
 
-	it('fails a load with the error text and asks again next time', async () => {
+	it('fails a load with the store’s text and asks again next time', async () => {
 		invokeMock.mockRejectedValueOnce('The name org.freedesktop.secrets was not provided');
 		invokeMock.mockResolvedValueOnce('tok');
 		const store = createClientTokenStore();
-		await expect(store.load()).rejects.toBe('The name org.freedesktop.secrets was not provided');
+		expect(await storeFailure(store.load())).toEqual([
+			'read',
+			'The name org.freedesktop.secrets was not provided'
+		]);
 		expect(await store.load()).toBe('tok');
 		expect(invokeMock).toHaveBeenCalledTimes(2);
 	});
@@ -57,19 +77,31 @@ describe('client token store', () => {
 		expect(await store.load()).toBe('');
 	});
 
-	it('retries a failed save of the same token', async () => {
-		invokeMock.mockResolvedValueOnce(null);
-		invokeMock.mockRejectedValueOnce('Cannot create an item in a locked collection');
+	it('fails a save with the store’s text and keeps the token the shell holds', async () => {
+		invokeMock.mockResolvedValueOnce('old');
+		invokeMock.mockRejectedValueOnce(LOCKED);
 		invokeMock.mockResolvedValueOnce(null);
 		const store = createClientTokenStore();
 		await store.load();
-		await expect(store.save('tok')).rejects.toBe('Cannot create an item in a locked collection');
-		await store.save('tok');
+		expect(await storeFailure(store.save('new'))).toEqual(['write', LOCKED]);
+		// What the next start would find, not the token that was lost.
+		expect(await store.load()).toBe('old');
+		await store.save('new');
 		expect(invokeMock).toHaveBeenCalledTimes(3);
 		expect(invokeMock).toHaveBeenLastCalledWith('secret_set', {
 			key: CLIENT_TOKEN_KEY,
-			value: 'tok'
+			value: 'new'
 		});
+		expect(await store.load()).toBe('new');
+	});
+
+	it('asks the shell again after a failed save before any load', async () => {
+		invokeMock.mockRejectedValueOnce(LOCKED);
+		invokeMock.mockResolvedValueOnce('kept');
+		const store = createClientTokenStore();
+		expect(await storeFailure(store.save('new'))).toEqual(['write', LOCKED]);
+		expect(await store.load()).toBe('kept');
+		expect(invokeMock).toHaveBeenLastCalledWith('secret_get', { key: CLIENT_TOKEN_KEY });
 	});
 
 	it('keeps a token saved while the first load was still running', async () => {

@@ -1,6 +1,7 @@
 // Keeps the authentication service's client token for the page: read once
 // from the shell's secret store, written back only when it changes.
-import { invoke } from '$lib/native';
+import { errorText, invoke } from '$lib/native';
+import { SecretStoreError } from './secret-store-error';
 
 /** The one secret the shell keeps for the UI. */
 export const CLIENT_TOKEN_KEY = 'clerk-client-token';
@@ -15,9 +16,10 @@ export interface ClientTokenStore {
 /**
  * A store for one page. Concurrent loads share one `secret_get`; a failed
  * load is not remembered, so the next load asks again. A failing command
- * rejects the load or save with its error text. A save that failed is
- * retried by the next save of the same token, so a token never stays only
- * in memory while the shell could have kept it.
+ * rejects the load or save with a SecretStoreError holding its text. A
+ * failed save leaves the token that the shell holds in force, so the page
+ * never works with a token that the next start would not have; the next
+ * save of the same token tries again.
  */
 export function createClientTokenStore(): ClientTokenStore {
 	let known = false;
@@ -30,6 +32,9 @@ export function createClientTokenStore(): ClientTokenStore {
 		load() {
 			if (known) return Promise.resolve(current);
 			loading ??= invoke<string | null>('secret_get', { key: CLIENT_TOKEN_KEY })
+				.catch((error: unknown) => {
+					throw new SecretStoreError('read', errorText(error));
+				})
 				.then((stored) => {
 					// A save during the load is newer than what was read.
 					if (!known) {
@@ -49,7 +54,17 @@ export function createClientTokenStore(): ClientTokenStore {
 			if (known && token === current && token === persisted) return;
 			known = true;
 			current = token;
-			await invoke<null>('secret_set', { key: CLIENT_TOKEN_KEY, value: token });
+			try {
+				await invoke<null>('secret_set', { key: CLIENT_TOKEN_KEY, value: token });
+			} catch (error) {
+				// Back to what the shell holds (ask it again when that is not known),
+				// unless a newer save came meanwhile.
+				if (current === token) {
+					known = persisted !== undefined;
+					current = persisted ?? null;
+				}
+				throw new SecretStoreError('write', errorText(error));
+			}
 			if (current === token) persisted = token;
 		}
 	};

@@ -1,5 +1,6 @@
 // Turkish texts for the authentication service's error codes, and where on a
 // form each one belongs. Backend API errors are ApiError's business, not this.
+import { isSecretStoreError, secretStoreMessage } from './secret-store-error';
 
 export const AUTH_FALLBACK_MESSAGE = 'Bir sorun oluştu. Lütfen tekrar deneyin.';
 
@@ -118,8 +119,23 @@ function serviceErrors(failure: unknown): ServiceError[] | null {
 	);
 }
 
-function isNetworkFailure(failure: unknown): boolean {
-	return failure instanceof TypeError && /fetch|network|load failed/i.test(failure.message);
+// The client library's wrapper of every transport failure (the relay's
+// rejection included): a plain Error with no code, so only its text tells.
+const LIBRARY_NETWORK_ERROR = /^ClerkJS: Network error at /;
+// Codes of the library's runtime errors for a service it could not reach.
+const NETWORK_CODES = new Set(['network_error', 'clerk_offline']);
+
+/**
+ * The service could not be reached: the web view's own fetch failure, the
+ * client library's wrapper of a transport failure, or its runtime error
+ * coded as a network failure.
+ */
+export function isAuthNetworkFailure(failure: unknown): boolean {
+	if (!(failure instanceof Error)) return false;
+	const { clerkError, code } = failure as { clerkError?: unknown; code?: unknown };
+	if (clerkError === true) return typeof code === 'string' && NETWORK_CODES.has(code);
+	if (failure instanceof TypeError) return /fetch|network|load failed/i.test(failure.message);
+	return LIBRARY_NETWORK_ERROR.test(failure.message);
 }
 
 function has(key: string): boolean {
@@ -133,8 +149,16 @@ function messageOf(error: ServiceError): string {
 	return has(error.code) ? AUTH_ERROR_MESSAGES[error.code] : AUTH_FALLBACK_MESSAGE;
 }
 
-/** Spreads a failure over the form: field messages under their inputs, the rest as one form message. */
-export function translateAuthError(failure: unknown): AuthErrorTranslation {
+/**
+ * Spreads a failure over the form: field messages under their inputs, the
+ * rest as one form message. A form that shows only some fields names them
+ * in `shown`; a message for any other field then becomes the form message
+ * like one for an unknown parameter, so nothing is lost.
+ */
+export function translateAuthError(
+	failure: unknown,
+	shown?: readonly string[]
+): AuthErrorTranslation {
 	const errors = serviceErrors(failure);
 	if (errors) {
 		const result: AuthErrorTranslation = { fields: {}, form: null };
@@ -143,12 +167,15 @@ export function translateAuthError(failure: unknown): AuthErrorTranslation {
 			const param = error.meta?.paramName;
 			const field =
 				param && Object.hasOwn(AUTH_PARAM_FIELDS, param) ? AUTH_PARAM_FIELDS[param] : null;
-			if (field && !Object.hasOwn(result.fields, field)) result.fields[field] = message;
+			const onForm = field !== null && (shown === undefined || shown.includes(field));
+			if (onForm && !Object.hasOwn(result.fields, field)) result.fields[field] = message;
 			else result.form ??= message;
 		}
 		return result;
 	}
-	if (isNetworkFailure(failure)) return { fields: {}, form: AUTH_ERROR_MESSAGES.network_error };
+	if (isAuthNetworkFailure(failure)) return { fields: {}, form: AUTH_ERROR_MESSAGES.network_error };
+	// The credential store's own words tell the user what to mend.
+	if (isSecretStoreError(failure)) return { fields: {}, form: secretStoreMessage(failure) };
 	// Not a failure the service reported: a fault of ours, worth a console line.
 	console.error(failure);
 	return { fields: {}, form: AUTH_FALLBACK_MESSAGE };
