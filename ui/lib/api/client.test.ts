@@ -213,6 +213,37 @@ describe('response', () => {
 	});
 });
 
+describe('token getter failure', () => {
+	it('passes an ApiError of the getter on and sends nothing', async () => {
+		const unreachable = new ApiError({
+			status: 0,
+			key: 'NETWORK',
+			message: API_ERROR_MESSAGES.NETWORK
+		});
+		configureApi({ baseUrl: 'https://api.test', getToken: () => Promise.reject(unreachable) });
+		const { requests } = fakeFetch(json(200, { data: 1 }));
+		expect(await failure(apiRequest('GET', '/x'))).toBe(unreachable);
+		expect(requests).toHaveLength(0);
+	});
+
+	it('turns any other failure of the getter into INTERNAL_ERROR and logs it', async () => {
+		const cause = new Error('Clerk: Something went wrong');
+		const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+		configureApi({ baseUrl: 'https://api.test', getToken: () => Promise.reject(cause) });
+		const { requests } = fakeFetch(json(200, { data: 1 }));
+		const e = await failure(apiRequest('GET', '/x'));
+		expect(e).toBeInstanceOf(ApiError);
+		expect(e).toMatchObject({
+			status: 500,
+			key: 'INTERNAL_ERROR',
+			message: 'Sunucuda beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'
+		});
+		expect(requests).toHaveLength(0);
+		expect(log).toHaveBeenCalledWith(expect.any(String), cause);
+		log.mockRestore();
+	});
+});
+
 describe('cancellation', () => {
 	it('passes the abort error through unchanged', async () => {
 		const controller = new AbortController();

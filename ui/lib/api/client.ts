@@ -2,11 +2,16 @@
 // and out, every failure as ApiError, and the retry while a new user or
 // organization is still being prepared on the server.
 
-import { ApiError, messageForKey, type ErrorDetail } from './errors';
+import { ApiError, messageForKey, networkError, type ErrorDetail } from './errors';
 
 export interface ApiConfig {
 	baseUrl: string;
-	/** The session's bearer token, or null/undefined without a session; asked anew for every attempt. */
+	/**
+	 * The session's bearer token, or null/undefined without a session; asked
+	 * anew for every attempt. It may fail with an ApiError (NETWORK when the
+	 * service that issues tokens cannot be reached); any other failure of it
+	 * fails the request as INTERNAL_ERROR.
+	 */
 	getToken: () => Promise<string | null | undefined>;
 }
 
@@ -94,7 +99,7 @@ interface Prepared {
 
 async function exchange<T>(active: ApiConfig, request: Prepared): Promise<ApiResult<T>> {
 	const headers: Record<string, string> = { Accept: 'application/json' };
-	const token = await active.getToken();
+	const token = await tokenFor(active);
 	if (token) headers.Authorization = `Bearer ${token}`;
 	if (request.body !== undefined) headers['Content-Type'] = 'application/json; charset=utf-8';
 	if (request.ifMatch !== undefined && request.ifMatch !== null) {
@@ -113,7 +118,7 @@ async function exchange<T>(active: ApiConfig, request: Prepared): Promise<ApiRes
 		text = response.status === 204 ? '' : await response.text();
 	} catch (error) {
 		if (isCancellation(error, request.signal)) throw error;
-		throw new ApiError({ status: 0, key: 'NETWORK', message: messageForKey('NETWORK') });
+		throw networkError();
 	}
 
 	const etag = response.headers.get('ETag');
@@ -125,6 +130,18 @@ async function exchange<T>(active: ApiConfig, request: Prepared): Promise<ApiRes
 		throw toApiError(response.status, error, body?.meta);
 	}
 	return { data: body?.data as T | undefined, etag };
+}
+
+/** The getter's token; a failure of it fails the request like any other, as an ApiError. */
+async function tokenFor(active: ApiConfig): Promise<string | null | undefined> {
+	try {
+		return await active.getToken();
+	} catch (error) {
+		if (error instanceof ApiError) throw error;
+		console.error('no token for the request:', error);
+		const key = 'INTERNAL_ERROR';
+		throw new ApiError({ status: 500, key, message: messageForKey(key) });
+	}
 }
 
 type Envelope = { data?: unknown; error?: unknown; meta?: unknown };

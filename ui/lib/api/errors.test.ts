@@ -16,6 +16,27 @@ const error = (key: string, ...messages: string[]) =>
 		details: messages.map((message, i) => ({ field: `f${i}`, message }))
 	});
 
+describe('message table', () => {
+	it.each([
+		['VALIDATION_FAILED', 'Bazı alanlar hatalı. İşaretli alanları kontrol edin.'],
+		['UNAUTHORIZED', 'Oturumunuzun süresi dolmuş. Lütfen tekrar giriş yapın.'],
+		['CONFLICT', 'Bu kayıt başka bir kayıtla çakışıyor (örneğin aynı TC kimlik no).'],
+		['INTERNAL_ERROR', 'Sunucuda beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'],
+		[
+			'ORGANIZATION_NOT_PROVISIONED',
+			'İşletmeniz hazırlanıyor. Birkaç saniye sonra tekrar deneyin.'
+		],
+		['SALE_INVOICED', 'Bu satış faturalı. Değiştirmek için önce faturayı silin.'],
+		[
+			'DESKTOP_AUTH_CODE_INVALID',
+			'Giriş bağlantısının süresi doldu ya da geçersiz. Masaüstü uygulamasından tekrar deneyin.'
+		],
+		['NETWORK', 'Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edip tekrar deneyin.']
+	])('%s reads exactly as agreed', (key, text) => {
+		expect(API_ERROR_MESSAGES[key]).toBe(text);
+	});
+});
+
 describe('messageForKey', () => {
 	it.each([
 		['CONFLICT', 'duplicate national id', API_ERROR_MESSAGES.CONFLICT],

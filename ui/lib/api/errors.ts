@@ -117,6 +117,11 @@ export class ApiError extends Error {
 	}
 }
 
+/** The server could not be reached (status 0). */
+export function networkError(): ApiError {
+	return new ApiError({ status: 0, key: 'NETWORK', message: API_ERROR_MESSAGES.NETWORK });
+}
+
 /** The text to show for any failure: an ApiError's message, else the internal-error text. */
 export function apiErrorMessage(error: unknown): string {
 	return error instanceof ApiError ? error.message : INTERNAL_MESSAGE;

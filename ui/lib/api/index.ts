@@ -11,6 +11,7 @@ export {
 	ApiError,
 	apiErrorMessage,
 	formFailure,
+	networkError,
 	pageFailure,
 	API_ERROR_MESSAGES,
 	type ApiErrorInit,

@@ -6,6 +6,7 @@ import { authState } from './auth-state.svelte';
 import type { ClientTokenStore } from './client-token-store';
 import { installClientTokenHooks } from './client-token-hooks';
 import { AUTH_PATHS, pathAfterActivation, safeRedirectPath } from './paths';
+import { sessionToken } from './session-token';
 import { userSettingsOf, type AuthUserSettings } from './user-settings';
 
 let loading: Promise<Clerk> | null = null;
@@ -25,6 +26,10 @@ export function loadAuthService(publishableKey: string, store: ClientTokenStore)
 }
 
 async function load(publishableKey: string, store: ClientTokenStore): Promise<Clerk> {
+	// Read before the first request: a failing request hook is swallowed while
+	// the library takes the browser for offline (as under automation), and a
+	// start without the stored token must never look like a signed-out one.
+	await store.load();
 	// The library is large; it is fetched with the first load only.
 	const { Clerk } = await import('@clerk/clerk-js/no-rhc');
 	const clerk = new Clerk(publishableKey);
@@ -57,14 +62,13 @@ export function getAuthService(): Clerk {
 
 /**
  * The active session's bearer token for the backend API, or null without a
- * session. The client caches the token and renews it before it expires.
+ * session. The client caches the token and renews it before it expires. An
+ * unreachable service fails with the backend client's NETWORK error.
  */
 export async function getSessionToken(): Promise<string | null> {
 	// A request made while the client is still loading waits for its session.
 	if (!loaded && loading) await loading.catch(() => {});
-	const session = loaded?.session;
-	if (!session) return null;
-	return (await session.getToken()) ?? null;
+	return sessionToken(loaded?.session);
 }
 
 /**
