@@ -6,6 +6,7 @@ import { configureApi } from '$lib/api';
 import { createClientTokenStore } from '$lib/auth/client-token-store';
 import { installFetchInterceptor } from '$lib/auth/fetch-interceptor';
 import { getSessionToken, loadAuthService } from '$lib/auth/service';
+import { startFailure } from '$lib/auth/start-failure';
 import type { LayoutLoad } from './$types';
 
 // Client-rendered only: the shell serves index.html for every path.
@@ -28,10 +29,10 @@ startup.catch(() => {});
 export const load = (async () => {
 	try {
 		await startup;
-		return { authFailed: false };
+		return { authFailed: false, startFailure: null };
 	} catch (error) {
-		// The root error view takes over; its "Yeniden dene" reloads the document.
+		// The cause stands instead of every page; "Tekrar dene" reloads the document.
 		console.error('authentication service not loaded:', error);
-		return { authFailed: true };
+		return { authFailed: true, startFailure: startFailure(error) };
 	}
 }) satisfies LayoutLoad;
