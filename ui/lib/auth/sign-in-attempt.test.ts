@@ -1,9 +1,11 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
+	CALLBACK_DEADLINE_MS,
 	authorizeUrl,
 	base64url,
 	beginAttempt,
 	isAttemptCancelled,
+	isAttemptExpired,
 	makeSecrets
 } from './sign-in-attempt';
 import { fakeAttemptDeps } from './sign-in-fakes';
@@ -96,6 +98,46 @@ describe('beginAttempt', () => {
 		expect(isAttemptCancelled(await attempt.result.catch((e) => e))).toBe(true);
 		attempt.cancel();
 		expect(fake.deps.exchange).not.toHaveBeenCalled();
+	});
+
+	it('ends as expired at the listener’s deadline; a late callback changes nothing', async () => {
+		const fake = fakeAttemptDeps({ callbackDeadlineMs: 30 });
+		const attempt = await beginAttempt(fake.deps);
+		expect(isAttemptExpired(await attempt.result.catch((e) => e))).toBe(true);
+		expect(fake.listening()).toBe(0);
+		fake.callback(`code=late&state=${fake.openedState()}`);
+		await settle();
+		expect(fake.deps.exchange).not.toHaveBeenCalled();
+	});
+
+	it('waits for the callback as long as the shell’s listener does, 600 s', async () => {
+		expect(CALLBACK_DEADLINE_MS).toBe(600_000);
+		vi.useFakeTimers();
+		try {
+			const fake = fakeAttemptDeps();
+			const attempt = await beginAttempt(fake.deps);
+			let outcome: unknown = 'pending';
+			attempt.result.catch((e: unknown) => (outcome = e));
+			await vi.advanceTimersByTimeAsync(CALLBACK_DEADLINE_MS - 1);
+			expect(outcome).toBe('pending');
+			await vi.advanceTimersByTimeAsync(1);
+			expect(isAttemptExpired(outcome)).toBe(true);
+		} finally {
+			vi.useRealTimers();
+		}
+	});
+
+	it('a callback before the deadline wins and ends the timer', async () => {
+		vi.useFakeTimers();
+		try {
+			const fake = fakeAttemptDeps();
+			const attempt = await beginAttempt(fake.deps);
+			fake.callback(`code=c&state=${fake.openedState()}`);
+			await expect(attempt.result).resolves.toMatchObject({ ticket: 'ticket-for-c' });
+			expect(vi.getTimerCount()).toBe(0);
+		} finally {
+			vi.useRealTimers();
+		}
 	});
 
 	it('passes the exchange failure on', async () => {

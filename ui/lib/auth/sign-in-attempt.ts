@@ -15,7 +15,12 @@ export interface AttemptDeps {
 	onCallback(handler: (query: string) => void): Promise<() => void>;
 	openUrl(url: string): Promise<void>;
 	exchange(body: TicketExchangeBody): Promise<TicketExchangeResult>;
+	/** How long the shell's listener waits for the callback; CALLBACK_DEADLINE_MS unless a test says otherwise. */
+	callbackDeadlineMs?: number;
 }
+
+/** The shell's loopback listener gives up 600 s after it starts. */
+export const CALLBACK_DEADLINE_MS = 600_000;
 
 /** The attempt ended without a ticket: the user gave up here or in the browser. */
 export class AttemptCancelled extends Error {
@@ -27,6 +32,18 @@ export class AttemptCancelled extends Error {
 
 export function isAttemptCancelled(error: unknown): boolean {
 	return error instanceof AttemptCancelled;
+}
+
+/** The listener's time ran out before the browser called back: its port is gone. */
+export class AttemptExpired extends Error {
+	constructor() {
+		super('sign-in attempt expired');
+		this.name = 'AttemptExpired';
+	}
+}
+
+export function isAttemptExpired(error: unknown): boolean {
+	return error instanceof AttemptExpired;
 }
 
 /** Standard base64 with "-" for "+", "_" for "/" and no "=" padding. */
@@ -68,7 +85,7 @@ export function authorizeUrl(
 export interface Attempt {
 	/** The authorize URL, for opening the page again. */
 	url: string;
-	/** The ticket and organization; rejects with AttemptCancelled, or with the exchange's failure. */
+	/** The ticket and organization; rejects with AttemptCancelled, AttemptExpired, or the exchange's failure. */
 	result: Promise<TicketExchangeResult>;
 	/** Stops listening and ends the attempt as cancelled; harmless after it has ended. */
 	cancel(): void;
@@ -78,12 +95,11 @@ export interface Attempt {
  * Begins an attempt: port, subscription, then the browser. Only a callback
  * whose `state` equals ours counts; others are ignored and waiting goes on.
  * Fails (before the browser opens) when the shell gives no port or
- * subscription; the failure of opening the browser rejects `result`.
+ * subscription; the failure of opening the browser rejects `result`. When
+ * the listener's deadline passes first, the attempt ends as expired.
  */
 export async function beginAttempt(deps: AttemptDeps): Promise<Attempt> {
 	const secrets = await makeSecrets(deps);
-	const port = await deps.listenForCallback();
-	const url = authorizeUrl(deps.webAppUrl, port, secrets.state, secrets.codeChallenge);
 
 	let settled = false;
 	let unsubscribe: (() => void) | null = null;
@@ -92,21 +108,37 @@ export async function beginAttempt(deps: AttemptDeps): Promise<Attempt> {
 	const end = (outcome: { code: string | null } | Error) => {
 		if (settled) return;
 		settled = true;
+		clearTimeout(deadline);
 		unsubscribe?.();
 		finish(outcome);
 	};
+	// Counted from before the shell's listener starts, so ours ends first.
+	const deadline = setTimeout(
+		() => end(new AttemptExpired()),
+		deps.callbackDeadlineMs ?? CALLBACK_DEADLINE_MS
+	);
 
-	const stop = await deps.onCallback((query) => {
-		const params = new URLSearchParams(query);
-		if (params.get('state') !== secrets.state) return;
-		end({ code: params.get('code') });
-	});
-	if (settled) stop();
-	else unsubscribe = stop;
+	let url: string;
+	try {
+		const port = await deps.listenForCallback();
+		url = authorizeUrl(deps.webAppUrl, port, secrets.state, secrets.codeChallenge);
+		const stop = await deps.onCallback((query) => {
+			const params = new URLSearchParams(query);
+			if (params.get('state') !== secrets.state) return;
+			end({ code: params.get('code') });
+		});
+		if (settled) stop();
+		else unsubscribe = stop;
+	} catch (error) {
+		clearTimeout(deadline);
+		throw error;
+	}
 
-	deps
-		.openUrl(url)
-		.catch((error: unknown) => end(error instanceof Error ? error : new Error(String(error))));
+	if (!settled) {
+		deps
+			.openUrl(url)
+			.catch((error: unknown) => end(error instanceof Error ? error : new Error(String(error))));
+	}
 
 	const result = callback.then((outcome) => {
 		if (outcome instanceof Error) throw outcome;

@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { ApiError } from '$lib/api';
 import { SignInFlow, type SignInFlowDeps } from './sign-in-flow';
 import { fakeAttemptDeps } from './sign-in-fakes';
-import { serviceError } from './test-failures';
+import { SecretStoreError } from './secret-store-error';
+import { serviceError, transportFailure } from './test-failures';
 
 const settle = () => new Promise((r) => setTimeout(r, 0));
 
@@ -16,9 +17,13 @@ function setup(overrides: Partial<SignInFlowDeps> = {}) {
 		...overrides
 	};
 	const views: string[] = [];
-	const flow = new SignInFlow(deps, '/transactions', () => {
-		if (views.at(-1) !== flow.view) views.push(flow.view);
-	});
+	const flow = new SignInFlow(
+		deps,
+		() => '/transactions',
+		() => {
+			if (views.at(-1) !== flow.view) views.push(flow.view);
+		}
+	);
 	return { fake, deps, flow, views };
 }
 
@@ -97,6 +102,21 @@ describe('SignInFlow', () => {
 			'Davet bağlantısının süresi dolmuş. Yöneticinizden yeni davet isteyin.'
 		],
 		[
+			'a session the credential store could not keep',
+			{
+				signInWithTicket: async () =>
+					Promise.reject(
+						new SecretStoreError('write', 'Cannot create an item in a locked collection')
+					)
+			},
+			'Oturum bilginiz bu bilgisayarın anahtar deposuna kaydedilemedi; işlem tamamlanmadı. Anahtar deposunun yanıtı: Cannot create an item in a locked collection'
+		],
+		[
+			'an unreachable authentication service',
+			{ signInWithTicket: async () => Promise.reject(transportFailure()) },
+			'Bağlantı kurulamadı. İnternetinizi kontrol edip tekrar deneyin.'
+		],
+		[
 			'a sign-in that needs more than the ticket',
 			{ signInWithTicket: async () => ({ status: 'needs_second_factor', createdSessionId: null }) },
 			'Bir sorun oluştu. Lütfen tekrar deneyin.'
@@ -133,6 +153,46 @@ describe('SignInFlow', () => {
 		s.fake.callback(`code=c&state=${s.fake.openedState()}`);
 		await run;
 		expect([s.flow.view, s.flow.error]).toEqual(['start', 'Zaten giriş yapmışsınız.']);
+	});
+
+	it('ends the wait with a text when the browser never called back in time', async () => {
+		const s = setup({ callbackDeadlineMs: 30 });
+		await s.flow.start();
+		expect([s.flow.view, s.flow.error, s.flow.url, s.fake.listening()]).toEqual([
+			'start',
+			'Tarayıcıdaki giriş 10 dakika içinde tamamlanmadığı için bu deneme sona erdi. Yeniden denemek için “Tarayıcıda giriş yap” düğmesine basın.',
+			null,
+			0
+		]);
+		// Starting again asks for a new listener.
+		s.deps.callbackDeadlineMs = undefined;
+		const run = s.flow.start();
+		await vi.waitFor(() => expect(s.fake.deps.openUrl).toHaveBeenCalledTimes(2));
+		expect(s.fake.deps.listenForCallback).toHaveBeenCalledTimes(2);
+		s.fake.callback(`code=c&state=${s.fake.openedState()}`);
+		await run;
+		expect(s.deps.activateSession).toHaveBeenCalledOnce();
+	});
+
+	it('reads the redirect when the session starts, not when the flow was made', async () => {
+		const fake = fakeAttemptDeps();
+		const activateSession = vi.fn(async () => {});
+		let redirect = '/customers';
+		const flow = new SignInFlow(
+			{
+				...fake.deps,
+				signInWithTicket: async () => ({ status: 'complete', createdSessionId: 'sess_1' }),
+				activateSession,
+				resumeSession: async () => true
+			},
+			() => redirect
+		);
+		const run = flow.start();
+		await vi.waitFor(() => expect(fake.deps.openUrl).toHaveBeenCalled());
+		redirect = '/reports';
+		fake.callback(`code=c&state=${fake.openedState()}`);
+		await run;
+		expect(activateSession).toHaveBeenCalledWith('sess_1', '/reports', 'org_1');
 	});
 
 	it('opens the same page again and stops on leaving', async () => {

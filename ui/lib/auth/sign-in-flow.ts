@@ -5,6 +5,7 @@ import { hasAuthErrorCode, translateAuthError, AUTH_FALLBACK_MESSAGE } from './m
 import {
 	beginAttempt,
 	isAttemptCancelled,
+	isAttemptExpired,
 	type Attempt,
 	type AttemptDeps
 } from './sign-in-attempt';
@@ -20,9 +21,14 @@ export interface SignInFlowDeps extends AttemptDeps {
 	resumeSession(redirect: string): Promise<boolean>;
 }
 
+/** Shown when the browser did not call back before the shell's listener gave up. */
+export const ATTEMPT_EXPIRED_MESSAGE =
+	'Tarayıcıdaki giriş 10 dakika içinde tamamlanmadığı için bu deneme sona erdi. Yeniden denemek için “Tarayıcıda giriş yap” düğmesine basın.';
+
 /** The page's text for a failed action; none for a cancelled attempt. */
 export function signInFailureMessage(error: unknown): string | null {
 	if (isAttemptCancelled(error)) return null;
+	if (isAttemptExpired(error)) return ATTEMPT_EXPIRED_MESSAGE;
 	if (error instanceof ApiError) return error.message;
 	return translateAuthError(error).form ?? AUTH_FALLBACK_MESSAGE;
 }
@@ -41,10 +47,11 @@ export class SignInFlow {
 	#run = 0;
 	#attempt: Attempt | null = null;
 	readonly #deps: SignInFlowDeps;
-	readonly #redirect: string;
+	readonly #redirect: () => string;
 	readonly #onChange: () => void;
 
-	constructor(deps: SignInFlowDeps, redirect: string, onChange: () => void = () => {}) {
+	/** `redirect` is read when the session is activated, so the page's current address counts. */
+	constructor(deps: SignInFlowDeps, redirect: () => string, onChange: () => void = () => {}) {
 		this.#deps = deps;
 		this.#redirect = redirect;
 		this.#onChange = onChange;
@@ -96,12 +103,12 @@ export class SignInFlow {
 			if (signIn.status !== 'complete' || !signIn.createdSessionId) {
 				throw new Error(`sign-in status ${signIn.status}`);
 			}
-			await this.#deps.activateSession(signIn.createdSessionId, this.#redirect, organizationId);
+			await this.#deps.activateSession(signIn.createdSessionId, this.#redirect(), organizationId);
 		} catch (error) {
 			// This client already holds a signed-in session: carry on with it.
 			if (
 				hasAuthErrorCode(error, 'session_exists') &&
-				(await this.#deps.resumeSession(this.#redirect))
+				(await this.#deps.resumeSession(this.#redirect()))
 			) {
 				return;
 			}
