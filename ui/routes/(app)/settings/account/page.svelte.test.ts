@@ -1,9 +1,11 @@
+import { ClerkAPIResponseError } from '@clerk/shared/error';
 import { render, screen, waitFor, within } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
 import { toast } from 'svelte-sonner';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { authState } from '$lib/auth/auth-state.svelte';
 import { reverificationRequests } from '$lib/auth/reverification';
+import { transportFailure } from '$lib/auth/test-failures';
 import {
 	fakeClerk,
 	fakeEmail,
@@ -146,6 +148,32 @@ describe('account settings page', () => {
 			expect(await screen.findByText('Bu kullanıcı adı zaten alınmış.')).toBeInTheDocument();
 		});
 
+		it('shows an error about the username in the alert when usernames are off', async () => {
+			const user = fakeUser();
+			user.update.mockRejectedValueOnce(serviceFailure('form_username_invalid_length', 'username'));
+			const ui = show(user, { usernameEnabled: false });
+			await ui.type(screen.getByLabelText('Soyad'), 'oğlu');
+			await ui.click(within(section('profile')).getByRole('button', { name: 'Kaydet' }));
+			expect(
+				await within(section('profile')).findByText(
+					'Kullanıcı adı 4 ile 64 karakter arasında olmalı.'
+				)
+			).toBeInTheDocument();
+		});
+
+		it('says the service cannot be reached', async () => {
+			const user = fakeUser();
+			user.update.mockRejectedValueOnce(transportFailure());
+			const ui = show(user);
+			await ui.type(screen.getByLabelText('Ad'), ' Nur');
+			await ui.click(within(section('profile')).getByRole('button', { name: 'Kaydet' }));
+			expect(
+				await within(section('profile')).findByText(
+					'Bağlantı kurulamadı. İnternetinizi kontrol edip tekrar deneyin.'
+				)
+			).toBeInTheDocument();
+		});
+
 		it('keeps the typing and shows nothing when the re-verification is declined', async () => {
 			const error = failure();
 			const stop = declineReverification();
@@ -286,6 +314,35 @@ describe('account settings page', () => {
 			expect(added.attemptVerification).toHaveBeenLastCalledWith({ code: '123456' });
 		});
 
+		it('shows the code’s error under the code and the rest in the alert', async () => {
+			const user = fakeUser({
+				emailAddresses: [
+					fakeEmail('e1', 'ayse@ledgora.test'),
+					fakeEmail('e2', 'iki@posta.test', false)
+				]
+			});
+			user.emailAddresses[1].attemptVerification.mockRejectedValueOnce(
+				new ClerkAPIResponseError('x', {
+					status: 422,
+					data: [
+						{ code: 'form_code_incorrect', message: '', meta: { param_name: 'code' } },
+						{ code: 'too_many_attempts', message: '' }
+					]
+				})
+			);
+			const ui = show(user);
+			await ui.click(within(section('emails')).getByRole('button', { name: 'Doğrula' }));
+			const verify = await screen.findByTestId('email-verify-dialog');
+			await ui.click(within(verify).getByLabelText('1. hane'));
+			await ui.keyboard('111111');
+			expect(
+				await within(verify).findByText('Kod yanlış. E-postadaki 6 haneli kodu kontrol edin.')
+			).toBeInTheDocument();
+			expect(
+				within(verify).getByText('Çok fazla deneme yapıldı. Biraz bekleyip tekrar deneyin.')
+			).toBeInTheDocument();
+		});
+
 		it('says so when the code is checked but the address is still not verified', async () => {
 			const user = fakeUser({
 				emailAddresses: [
@@ -366,6 +423,19 @@ describe('account settings page', () => {
 				newPassword: 'Yeni.Sifre.1',
 				signOutOfOtherSessions: false
 			});
+		});
+
+		it('shows an error about the current password in the alert when there is none', async () => {
+			const user = fakeUser({ passwordEnabled: false });
+			user.updatePassword.mockRejectedValueOnce(
+				serviceFailure('form_password_incorrect', 'current_password')
+			);
+			const ui = show(user);
+			const form = section('password');
+			await ui.type(within(form).getByLabelText('Yeni şifre'), 'Yeni.Sifre.1');
+			await ui.type(within(form).getByLabelText('Yeni şifre (tekrar)'), 'Yeni.Sifre.1');
+			await ui.click(within(form).getByRole('button', { name: 'Şifre oluştur' }));
+			expect(await within(form).findByText('Şifre yanlış.')).toBeInTheDocument();
 		});
 	});
 

@@ -4,6 +4,7 @@ import { toast } from 'svelte-sonner';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { authState } from '$lib/auth/auth-state.svelte';
 import { reverificationRequests } from '$lib/auth/reverification';
+import { transportFailure } from '$lib/auth/test-failures';
 import {
 	fakeClerk,
 	fakeInvitation,
@@ -415,6 +416,15 @@ describe('organization settings page', () => {
 		show(org, 'org:admin');
 		expect(await screen.findByText('İşletme bulunamadı ya da yetkiniz yok.')).toBeInTheDocument();
 		expect(screen.queryAllByTestId('member-row')).toHaveLength(0);
+	});
+
+	it('says the service cannot be reached when the load fails on the way', async () => {
+		const org = orgWith();
+		org.getMemberships.mockRejectedValueOnce(transportFailure());
+		show(org, 'org:admin');
+		expect(
+			await screen.findByText('Bağlantı kurulamadı. İnternetinizi kontrol edip tekrar deneyin.')
+		).toBeInTheDocument();
 	});
 
 	it('keeps the two known roles, undescribed, when the role query fails', async () => {
