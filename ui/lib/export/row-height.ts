@@ -6,12 +6,18 @@
 export const LINE_HEIGHT_PT = 15;
 
 /**
+ * Letters of running Turkish text per unit of column width: the width counts
+ * Calibri's digits, its average letter is narrower. Measured against
+ * LibreOffice's wrapping (Carlito, Calibri's metric twin), a little short of it.
+ */
+export const LETTERS_PER_WIDTH = 1.15;
+
+/**
  * How many lines `text` takes when wrapped at word boundaries in a column
- * `width` characters wide (Calibri's average letter is narrower than the
- * digit the width counts, which leaves room for the cell's padding).
+ * `width` characters wide.
  */
 export function wrappedLineCount(text: string, width: number): number {
-	const perLine = Math.max(1, Math.floor(width));
+	const perLine = Math.max(1, Math.floor(width * LETTERS_PER_WIDTH));
 	let lines = 0;
 	for (const paragraph of text.split(/\r\n|\r|\n/)) {
 		let used = 0;

@@ -114,6 +114,21 @@ describe('export workbook', () => {
 		}
 	});
 
+	it('wraps a header longer than its column onto a taller header row', async () => {
+		const columns: ExportColumn<Row>[] = [
+			{ header: 'Tarih', value: (r) => dayCell(r.day), width: 12 },
+			{ header: 'Bakiye (₺, + borcumuz / − alacağımız)', value: (r) => r.kg, width: 30 }
+		];
+		const long = await readBack(await workbookBytes({ sheetName: 'Ekstre', records: [], columns }));
+		expect(long.getRow(1).getCell(2).alignment).toMatchObject({ wrapText: true });
+		expect(long.getRow(1).height).toBe(30);
+
+		const short = await readBack(
+			await workbookBytes({ sheetName: 'Para', records: [], columns: COLUMNS })
+		);
+		expect(short.getRow(1).height).toBeUndefined();
+	});
+
 	it.each(['portrait', 'landscape'] as const)(
 		'prints %s on A4, one page wide, the header on every page',
 		async (orientation) => {

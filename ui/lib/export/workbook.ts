@@ -3,6 +3,7 @@
 // start-up.
 
 import type { PageSetup, PaperSize, Workbook } from 'exceljs';
+import { addAutoFilter } from './auto-filter';
 import { DEFAULT_COLUMN_WIDTH, isEmptyCell, NUMBER_FORMATS, type ExportColumn } from './columns';
 import { setDocumentProperties } from './document-properties';
 import { wrappedRowHeight } from './row-height';
@@ -23,7 +24,7 @@ const A4 = 9 as PaperSize;
 
 /**
  * A4, every column on the page (as many pages down as needed), the header
- * row on every page, page numbers at the foot.
+ * row on every page.
  */
 export function printSetup(orientation: Orientation): Partial<PageSetup> {
 	return {
@@ -36,6 +37,7 @@ export function printSetup(orientation: Orientation): Partial<PageSetup> {
 	};
 }
 
+/** The sheet's name at the left of each page's foot, "Sayfa {page} / {pages}" at the right. */
 export const PAGE_FOOTER = '&L&A&RSayfa &P / &N';
 
 type ExcelModule = typeof import('exceljs');
@@ -84,12 +86,19 @@ export async function buildWorkbook<T>({
 		style: { alignment: { vertical: 'top', ...(c.wrap ? { wrapText: true } : {}) } }
 	}));
 
+	// A header longer than its column wraps rather than run into the next one;
+	// short ones sit at the bottom, next to the rows.
 	const header = sheet.getRow(1);
 	columns.forEach((c, i) => {
 		const cell = header.getCell(i + 1);
 		cell.value = c.header;
 		cell.font = { ...SHEET_FONT, bold: true };
+		cell.alignment = { vertical: 'bottom', wrapText: true };
 	});
+	const headerHeight = wrappedRowHeight(
+		columns.map((c, i) => ({ text: c.header, width: widths[i] }))
+	);
+	if (headerHeight !== null) header.height = headerHeight;
 
 	records.forEach((record, r) => {
 		const row = sheet.getRow(r + 2);
@@ -106,10 +115,7 @@ export async function buildWorkbook<T>({
 		if (height !== null) row.height = height;
 	});
 
-	sheet.autoFilter = {
-		from: { row: 1, column: 1 },
-		to: { row: records.length + 1, column: columns.length }
-	};
+	addAutoFilter(workbook, sheet, records.length + 1, columns.length);
 	return workbook;
 }
 
