@@ -4,16 +4,19 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "auth_callback/request_handler.h"
+#include "auth_callback/request_line_reader.h"
 
 namespace {
 
@@ -50,7 +53,8 @@ class Recorder {
 };
 
 // A connected socket, or -1 with errno set.
-int connect_to(std::uint16_t port, const char* address = "127.0.0.1") {
+int connect_to(std::uint16_t port, const char* address = "127.0.0.1",
+               std::chrono::seconds answer_within = 30s) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -62,15 +66,16 @@ int connect_to(std::uint16_t port, const char* address = "127.0.0.1") {
     errno = err;
     return -1;
   }
-  timeval tv{30, 0};  // a hung listener fails the test instead of hanging it
+  timeval tv{answer_within.count(), 0};  // a hung listener fails the test instead of hanging it
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   return fd;
 }
 
 // Sends `request` (from a thread of its own, so a large request cannot
 // block the read) and returns everything the listener answers until it closes.
-std::string round_trip(std::uint16_t port, const std::string& request) {
-  const int fd = connect_to(port);
+std::string round_trip(std::uint16_t port, const std::string& request,
+                       std::chrono::seconds answer_within = 30s) {
+  const int fd = connect_to(port, "127.0.0.1", answer_within);
   EXPECT_GE(fd, 0) << std::strerror(errno);
   if (fd < 0) return "<no connection>";
   std::thread sender([&] {
@@ -167,7 +172,7 @@ TEST(ListenerTest, LongRequestLineAndLargeHeadersGetTheWholePage) {
   Recorder recorder;
   auto port = auth_callback::listen(recorder.handler());
   ASSERT_TRUE(port.ok()) << port.error().message;
-  const std::string query = "code=" + std::string(12000, 'c') + "&state=" + std::string(3000, 's');
+  const std::string query = "code=" + std::string(5000, 'c') + "&state=" + std::string(2000, 's');
   // Far more unread header bytes than the read buffer holds: the answer must
   // still arrive whole instead of being cut off by a connection reset.
   std::string headers;
@@ -215,6 +220,120 @@ TEST(ListenerTest, DeadlineClosesThePortWithoutCallback) {
   }
   EXPECT_TRUE(closed);
   EXPECT_TRUE(recorder.queries().empty());
+}
+
+// Waits (bounded) until the port refuses connections.
+bool closes_within(std::uint16_t port, std::chrono::milliseconds limit) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (!refused(port)) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+TEST(ListenerTest, RequestLineOverTheCapIsClosedWithoutAnswerOrCallback) {
+  Recorder recorder;
+  auto port = auth_callback::listen(recorder.handler());
+  ASSERT_TRUE(port.ok()) << port.error().message;
+  const std::string huge = "code=" + std::string(auth_callback::kMaxRequestLine, 'c') + "&state=s";
+  const std::string answer = round_trip(*port, get("/callback?" + huge));
+  // Closed while bytes were still coming: an empty read or a reset.
+  EXPECT_TRUE(answer.empty() || answer == "<Connection reset by peer>") << answer.substr(0, 80);
+  EXPECT_TRUE(recorder.queries().empty());
+  EXPECT_EQ(round_trip(*port, get("/callback?code=1&state=2")), page_answer("code=1&state=2"));
+  EXPECT_EQ(recorder.wait(), "code=1&state=2");
+}
+
+TEST(ListenerTest, EndlessLineWithoutLineFeedIsCutOff) {
+  Recorder recorder;
+  auto port = auth_callback::listen(recorder.handler());
+  ASSERT_TRUE(port.ok()) << port.error().message;
+  const int fd = connect_to(*port);
+  ASSERT_GE(fd, 0);
+  // The listener must close the connection long before 64 MiB have gone.
+  const std::string chunk(65536, 'a');
+  size_t sent = 0;
+  while (sent < (64u << 20)) {
+    const ssize_t n = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  close(fd);
+  EXPECT_LT(sent, 64u << 20);
+  EXPECT_TRUE(recorder.queries().empty());
+}
+
+TEST(ListenerTest, TricklingClientCannotKeepThePortOpenPastTheDeadline) {
+  Recorder recorder;
+  auth_callback::ListenOptions options;
+  options.deadline = 1s;
+  options.read_timeout = 30s;
+  auto port = auth_callback::listen(recorder.handler(), options);
+  ASSERT_TRUE(port.ok()) << port.error().message;
+  const int fd = connect_to(*port);
+  ASSERT_GE(fd, 0);
+  std::atomic<bool> stop = false;
+  std::thread trickle([&] {
+    const std::string line = "GET /callback?code=" + std::string(2000, 'c');
+    for (char c : line) {
+      if (stop || send(fd, &c, 1, MSG_NOSIGNAL) != 1) return;
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  EXPECT_TRUE(closes_within(*port, 5s));
+  stop = true;
+  trickle.join();
+  close(fd);
+  EXPECT_TRUE(recorder.queries().empty());
+}
+
+TEST(ListenerTest, EachConnectionHasItsOwnTimeToSendItsLine) {
+  Recorder recorder;
+  auth_callback::ListenOptions options;
+  options.read_timeout = 500ms;
+  auto port = auth_callback::listen(recorder.handler(), options);
+  ASSERT_TRUE(port.ok()) << port.error().message;
+  const int fd = connect_to(*port);
+  ASSERT_GE(fd, 0);
+  // One byte every 100 ms never completes the line in time, though each
+  // byte comes well within the connection's time.
+  std::string answer;
+  for (int i = 0; i < 50; ++i) {
+    if (send(fd, "G", 1, MSG_NOSIGNAL) != 1) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) == 1) {
+      char buffer[64];
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      answer.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 0), 1) << "the connection was still open after 5 s";
+  char buffer[64];
+  EXPECT_LE(recv(fd, buffer, sizeof buffer, 0), 0);
+  close(fd);
+  EXPECT_EQ(answer, "");
+}
+
+TEST(ListenerTest, OpenConnectionsDoNotDelayTheCallback) {
+  Recorder recorder;
+  auth_callback::ListenOptions options;
+  options.read_timeout = 60s;
+  auto port = auth_callback::listen(recorder.handler(), options);
+  ASSERT_TRUE(port.ok()) << port.error().message;
+  // Silent connections, more than the listener keeps, one half-way through its line.
+  std::vector<int> idle;
+  for (int i = 0; i < 40; ++i) {
+    idle.push_back(connect_to(*port));
+    ASSERT_GE(idle.back(), 0);
+  }
+  ASSERT_EQ(send(idle[0], "GET /callback?code=", 19, MSG_NOSIGNAL), 19);
+  EXPECT_EQ(round_trip(*port, get("/callback?code=1&state=2"), 5s),
+            page_answer("code=1&state=2"));
+  EXPECT_EQ(recorder.wait(), "code=1&state=2");
+  for (int fd : idle) close(fd);
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
-// libFuzzer target: the listener's handling of one request line.
+// libFuzzer target: the listener's reading of one request line from a socket
+// (in pieces of any size, with the length cap) and its handling of the line.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -6,9 +10,13 @@
 #include <string_view>
 
 #include "auth_callback/request_handler.h"
+#include "auth_callback/request_line_reader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view line(reinterpret_cast<const char*>(data), size);
+namespace {
+
+using auth_callback::LineState;
+
+void check_outcome(std::string_view line) {
   const auto outcome = auth_callback::handle_request_line(line);
 
   // A query only ever comes with the 200 page, and only from a GET of /callback?.
@@ -28,6 +36,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t announced =
         std::strtoul(outcome.answer->c_str() + length_at + 16, nullptr, 10);
     if (announced != outcome.answer->size() - head_end - 4) std::abort();
+  }
+}
+
+// What the reader must make of `input` sent whole and then closed.
+LineState expected_state(std::string_view input, std::string& line) {
+  const std::size_t lf = input.find('\n');
+  const std::size_t length = lf == std::string_view::npos ? input.size() : lf + 1;
+  if (length > auth_callback::kMaxRequestLine ||
+      (lf == std::string_view::npos && length == auth_callback::kMaxRequestLine)) {
+    return LineState::kTooLong;
+  }
+  line = input.substr(0, length);
+  return LineState::kComplete;
+}
+
+}  // namespace
+
+// The first byte picks the size of the pieces the peer sends; the rest is
+// what it sends, then it closes its side.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t piece = 1 + data[0] * 67u;
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) std::abort();
+  auth_callback::RequestLineReader reader;
+  LineState state = LineState::kIncomplete;
+  for (std::size_t at = 0; at < input.size() && state == LineState::kIncomplete;) {
+    const std::string_view next = input.substr(at, piece);
+    const ssize_t n = write(pair[1], next.data(), next.size());
+    if (n <= 0) std::abort();  // the reader drains after every piece, so there is room
+    at += static_cast<std::size_t>(n);
+    state = auth_callback::read_available(pair[0], reader);
+    if (reader.line().size() > auth_callback::kMaxRequestLine) std::abort();
+  }
+  close(pair[1]);
+  if (state == LineState::kIncomplete) state = auth_callback::read_available(pair[0], reader);
+  close(pair[0]);
+
+  std::string line;
+  if (state != expected_state(input, line)) std::abort();
+  if (state == LineState::kComplete) {
+    if (reader.line() != line) std::abort();
+    check_outcome(line);
   }
   return 0;
 }
