@@ -53,12 +53,12 @@ LineState expected_state(std::string_view input, std::string& line) {
 
 }  // namespace
 
-// The first byte picks the size of the pieces the peer sends; the rest is
-// what it sends, then it closes its side.
+// The input is what the peer sends, in pieces whose size its last byte
+// picks, before it closes its side.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::size_t piece = 1 + data[0] * 67u;
-  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::size_t piece = 1 + data[size - 1] * 67u;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) std::abort();
