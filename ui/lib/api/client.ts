@@ -99,7 +99,12 @@ interface Prepared {
 
 async function exchange<T>(active: ApiConfig, request: Prepared): Promise<ApiResult<T>> {
 	const headers: Record<string, string> = { Accept: 'application/json' };
-	const token = await tokenFor(active);
+	let token: string | null | undefined;
+	try {
+		token = await active.getToken();
+	} catch (error) {
+		throw tokenFailure(error);
+	}
 	if (token) headers.Authorization = `Bearer ${token}`;
 	if (request.body !== undefined) headers['Content-Type'] = 'application/json; charset=utf-8';
 	if (request.ifMatch !== undefined && request.ifMatch !== null) {
@@ -132,16 +137,12 @@ async function exchange<T>(active: ApiConfig, request: Prepared): Promise<ApiRes
 	return { data: body?.data as T | undefined, etag };
 }
 
-/** The getter's token; a failure of it fails the request like any other, as an ApiError. */
-async function tokenFor(active: ApiConfig): Promise<string | null | undefined> {
-	try {
-		return await active.getToken();
-	} catch (error) {
-		if (error instanceof ApiError) throw error;
-		console.error('no token for the request:', error);
-		const key = 'INTERNAL_ERROR';
-		throw new ApiError({ status: 500, key, message: messageForKey(key) });
-	}
+/** A failed token getter fails the request like any other failure, as an ApiError. */
+function tokenFailure(error: unknown): ApiError {
+	if (error instanceof ApiError) return error;
+	console.error('no token for the request:', error);
+	const key = 'INTERNAL_ERROR';
+	return new ApiError({ status: 500, key, message: messageForKey(key) });
 }
 
 type Envelope = { data?: unknown; error?: unknown; meta?: unknown };
