@@ -11,6 +11,7 @@
 // the Database it is given.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,11 +21,29 @@
 
 namespace ledgora::db {
 
+// One schema step: SQL text (several statements allowed), code for what SQL
+// cannot express, or both (the SQL first). Everything runs inside the step's
+// transaction.
+struct MigrationStep {
+  MigrationStep(const char* sql) : sql(sql) {}
+  MigrationStep(std::string sql) : sql(std::move(sql)) {}
+  explicit MigrationStep(std::function<Status(Database&)> code) : code(std::move(code)) {}
+
+  // A step that rebuilds tables (create, copy, drop, rename: SQLite's way to
+  // change a column or key) runs with foreign-key enforcement off, since
+  // dropping a referenced table would otherwise cascade or fail; the step
+  // fails unless `PRAGMA foreign_key_check` finds no violation before commit.
+  static MigrationStep rebuilding_tables(std::string sql);
+
+  std::string sql;
+  std::function<Status(Database&)> code;
+  bool foreign_keys_off = false;
+};
+
 class Migrations {
  public:
-  // Registers (or extends) the steps of `module`. Each step is SQL text that
-  // may hold several statements.
-  void add(const std::string& module, std::vector<std::string> steps);
+  // Registers (or extends) the steps of `module`.
+  void add(const std::string& module, std::vector<MigrationStep> steps);
 
   // Applies every pending step of every module, modules in name order.
   // Fails on the first failing step (that step is rolled back) and when the
@@ -36,7 +55,7 @@ class Migrations {
   static Result<int> applied(Database& db, const std::string& module);
 
  private:
-  std::map<std::string, std::vector<std::string>> modules_;
+  std::map<std::string, std::vector<MigrationStep>> modules_;
 };
 
 }  // namespace ledgora::db

@@ -57,6 +57,15 @@ Statement& Statement::bind(int index, std::string_view value) {
   return *this;
 }
 
+Statement& Statement::bind(int index, Blob value) {
+  if (index > 0) {
+    check_bind(sqlite3_bind_blob64(stmt_, index, value.bytes.data(), value.bytes.size(),
+                                   SQLITE_TRANSIENT),
+               index);
+  }
+  return *this;
+}
+
 Statement& Statement::bind(int index, std::nullptr_t) {
   if (index > 0) check_bind(sqlite3_bind_null(stmt_, index), index);
   return *this;

@@ -22,6 +22,12 @@
 
 namespace ledgora::db {
 
+// Bytes bound as a BLOB: stored as given and compared with memcmp(), never as
+// text (e.g. collation keys, which are not UTF-8).
+struct Blob {
+  std::string_view bytes;
+};
+
 class Statement {
  public:
   Statement(const Statement&) = delete;
@@ -37,6 +43,7 @@ class Statement {
   Statement& bind(int index, std::string_view value);
   Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
   Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+  Statement& bind(int index, Blob value);
   Statement& bind(int index, std::nullptr_t);
   Statement& bind(int index, bool value) { return bind(index, static_cast<int64_t>(value)); }
   template <class T>

@@ -47,6 +47,25 @@ TEST_F(StatementTest, RoundTripsEveryTypeByIndexAndName) {
   EXPECT_FALSE(select->step().value());
 }
 
+TEST_F(StatementTest, BlobsKeepEveryByteAndCompareAsBytes) {
+  ASSERT_TRUE(db_->exec("CREATE TABLE k(key BLOB)").ok());
+  auto insert = db_->prepare("INSERT INTO k(key) VALUES(?1)");
+  using namespace std::string_view_literals;
+  // Not UTF-8, with a NUL inside: text handling would mangle or cut these.
+  for (auto bytes : {"\xFF\x01"sv, "\x7F\x00\x02"sv, "\x7F"sv}) {
+    insert->reset();
+    insert->bind(1, Blob{bytes});
+    ASSERT_TRUE(insert->run().ok());
+  }
+  auto select = db_->prepare("SELECT typeof(key), key FROM k ORDER BY key");
+  std::vector<std::string> keys;
+  while (select->step().value()) {
+    EXPECT_EQ(select->get_text(0), "blob");
+    keys.push_back(select->get_string(1));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"\x7F", std::string("\x7F\x00\x02", 3), "\xFF\x01"}));
+}
+
 TEST_F(StatementTest, BoundTextIsNeverSql) {
   auto insert = db_->prepare("INSERT INTO t(name) VALUES(?1)");
   ASSERT_TRUE(insert.ok());
