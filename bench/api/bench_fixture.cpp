@@ -104,13 +104,13 @@ Result<Fixture> build_fixture(const std::string& path, int customers, int entrie
       e.counterparty_id = grower;
       e.gross_weight = dice.between(10000, 300000);
       e.yield_rate = dice.between(4600, 5600);
-      e.payable_weight = api::payable_weight(*e.gross_weight, e.yield_rate, 5000);
+      e.payable_weight = api::to_figure(api::payable_weight(*e.gross_weight, e.yield_rate, 5000));
     } else if (kind < 7) {
       e.type = "purchase";
       e.counterparty_id = grower;
       e.payable_weight = dice.between(10000, 250000);
       e.unit_price = dice.between(12000, 16000);
-      e.amount = api::amount_for(*e.payable_weight, *e.unit_price);
+      e.amount = api::to_figure(api::amount_for(*e.payable_weight, *e.unit_price));
     } else if (kind == 7 && !statement_line) {
       e.type = "sale";
       e.counterparty_id =
@@ -118,7 +118,7 @@ Result<Fixture> build_fixture(const std::string& path, int customers, int entrie
       e.gross_weight = dice.between(100000, 900000);
       e.payable_weight = e.gross_weight;
       e.unit_price = dice.between(12000, 16000);
-      e.amount = api::amount_for(*e.payable_weight, *e.unit_price);
+      e.amount = api::to_figure(api::amount_for(*e.payable_weight, *e.unit_price));
     } else {
       e.type = kind == 8 ? "payout" : "collection";
       e.counterparty_id = grower;
@@ -126,14 +126,18 @@ Result<Fixture> build_fixture(const std::string& path, int customers, int entrie
       e.base_yield_rate.reset();
       e.amount = dice.between(10000, 5000000);
     }
-    auto id = api::insert_entry(db, f.org, e);
+    auto id = api::insert_entry(db, f.org, e, {"amount", "grossWeightKg"});
     if (!id) return make_error(id.error().message);
   }
   for (auto id : growers) {
-    if (auto s = api::refresh_counterparty(db, f.org, id); !s) return make_error(s.error().message);
+    if (auto s = api::refresh_counterparty(db, f.org, id, {"amount", "grossWeightKg"}); !s) {
+      return make_error(s.error().message);
+    }
   }
   for (auto id : buyers) {
-    if (auto s = api::refresh_counterparty(db, f.org, id); !s) return make_error(s.error().message);
+    if (auto s = api::refresh_counterparty(db, f.org, id, {"amount", "grossWeightKg"}); !s) {
+      return make_error(s.error().message);
+    }
   }
   if (auto s = tx->commit(); !s) return s.error();
   if (auto s = db.exec("ANALYZE"); !s) return s.error();

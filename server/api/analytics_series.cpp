@@ -3,6 +3,7 @@
 #include "api/analytics.h"
 #include "api/ledger_math.h"
 #include "api/validation.h"
+#include "api/wide_sum.h"
 #include "db/transaction.h"
 
 namespace ledgora::api {
@@ -39,9 +40,12 @@ size_t period_of(const Periods& p, Day day) {
   return it == p.starts.begin() ? 0 : static_cast<size_t>(it - p.starts.begin() - 1);
 }
 
+// Sums over a period: 128 bits, since yield × gross alone is past 2^63 after
+// a few of the largest deposits.
 struct ActivityPoint {
-  int64_t deposit_count = 0, gross = 0, payable = 0, yield_weight = 0, yielded_gross = 0;
-  int64_t purchased = 0, purchased_amount = 0, payout = 0, collection = 0;
+  int64_t deposit_count = 0;
+  Wide gross = 0, payable = 0, yield_weight = 0, yielded_gross = 0;
+  Wide purchased = 0, purchased_amount = 0, payout = 0, collection = 0;
 };
 
 Outcome<Reply> activity(Request& r) {
@@ -49,10 +53,11 @@ Outcome<Reply> activity(Request& r) {
   LEDGORA_TRY(auto p, periods(r, range));
   std::vector<ActivityPoint> points(p.starts.size());
   LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT entry_date, type, count(*), COALESCE(SUM(gross_weight), 0), "
-      "COALESCE(SUM(payable_weight), 0), COALESCE(SUM(yield_rate * gross_weight), 0), "
-      "COALESCE(SUM(CASE WHEN yield_rate IS NOT NULL THEN gross_weight END), 0), "
-      "COALESCE(SUM(amount), 0) FROM ledger_entries WHERE org_id = ?1 AND entry_date >= ?2 "
+      "SELECT entry_date, type, count(*), " + wide_sum("gross_weight") + ", " +
+      wide_sum("payable_weight") + ", " + wide_sum("yield_rate * gross_weight") + ", " +
+      wide_sum("CASE WHEN yield_rate IS NOT NULL THEN gross_weight END") + ", " +
+      wide_sum("amount") +
+      " FROM ledger_entries WHERE org_id = ?1 AND entry_date >= ?2 "
       "AND entry_date <= ?3 AND type <> 'sale' GROUP BY entry_date, type"));
   stmt.bind(1, r.caller.org_id).bind(2, range.from->to_string()).bind(3, range.to->to_string());
   while (true) {
@@ -60,19 +65,20 @@ Outcome<Reply> activity(Request& r) {
     if (!row) break;
     auto& point = points[period_of(p, *Day::parse(stmt.get_text(0)))];
     const std::string type = stmt.get_string(1);
+    // Columns: 3 gross, 5 payable, 7 yield × gross, 9 gross with a yield, 11 amount.
     if (type == "deposit") {
       point.deposit_count += stmt.get_int64(2);
-      point.gross += stmt.get_int64(3);
-      point.payable += stmt.get_int64(4);
-      point.yield_weight += stmt.get_int64(5);
-      point.yielded_gross += stmt.get_int64(6);
+      point.gross += get_wide_sum(stmt, 3);
+      point.payable += get_wide_sum(stmt, 5);
+      point.yield_weight += get_wide_sum(stmt, 7);
+      point.yielded_gross += get_wide_sum(stmt, 9);
     } else if (type == "purchase") {
-      point.purchased += stmt.get_int64(4);
-      point.purchased_amount += stmt.get_int64(7);
+      point.purchased += get_wide_sum(stmt, 5);
+      point.purchased_amount += get_wide_sum(stmt, 11);
     } else if (type == "payout") {
-      point.payout += stmt.get_int64(7);
+      point.payout += get_wide_sum(stmt, 11);
     } else if (type == "collection") {
-      point.collection += stmt.get_int64(7);
+      point.collection += get_wide_sum(stmt, 11);
     }
   }
   nlohmann::json out = nlohmann::json::array();
@@ -103,15 +109,17 @@ Outcome<Reply> positions(Request& r) {
       "WHERE org_id = ?1 AND entry_date <= ?2 AND type IN ('deposit', 'purchase', 'sale') "
       "ORDER BY entry_date"));
   stmt.bind(1, r.caller.org_id).bind(2, range.to->to_string());
-  std::map<std::pair<int64_t, int64_t>, int64_t> custody;
-  int64_t held = 0, owed = 0, stock = 0;  // Σ positive custody, Σ negative custody, stock
+  // Running in date order, not in the order written: not bounded by the
+  // stored figures' range.
+  std::map<std::pair<int64_t, int64_t>, Wide> custody;
+  Wide held = 0, owed = 0, stock = 0;  // Σ positive custody, Σ negative custody, stock
   auto move_custody = [&](std::pair<int64_t, int64_t> key, int64_t delta) {
-    int64_t& kg = custody[key];
-    held -= std::max<int64_t>(kg, 0);
-    owed -= std::max<int64_t>(-kg, 0);
+    Wide& kg = custody[key];
+    held -= std::max<Wide>(kg, 0);
+    owed -= std::max<Wide>(-kg, 0);
     kg += delta;
-    held += std::max<int64_t>(kg, 0);
-    owed += std::max<int64_t>(-kg, 0);
+    held += std::max<Wide>(kg, 0);
+    owed += std::max<Wide>(-kg, 0);
   };
   nlohmann::json out = nlohmann::json::array();
   size_t next = 0;  // the next period whose end we have not reported
@@ -161,7 +169,7 @@ Outcome<Reply> yield_distribution(Request& r) {
       "SELECT yield_rate, gross_weight FROM ledger_entries WHERE org_id = ?1 AND type = 'deposit' "
       "AND yield_rate IS NOT NULL AND entry_date >= ?2 AND entry_date <= ?3"));
   stmt.bind(1, r.caller.org_id).bind(2, range.from->to_string()).bind(3, range.to->to_string());
-  std::map<int64_t, std::pair<int64_t, int64_t>> bands;  // band → (gross, count)
+  std::map<int64_t, std::pair<Wide, int64_t>> bands;  // band → (gross, count)
   const int64_t last_band = (10000 - 1) / width;         // a yield of exactly 100 joins the top band
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
@@ -176,7 +184,7 @@ Outcome<Reply> yield_distribution(Request& r) {
       auto it = bands.find(b);
       out.push_back({{"lower", decimal_json(b * width)},
                      {"upper", decimal_json((b + 1) * width)},
-                     {"grossWeightKg", decimal_json(it == bands.end() ? 0 : it->second.first)},
+                     {"grossWeightKg", decimal_json(it == bands.end() ? Wide{0} : it->second.first)},
                      {"depositCount", it == bands.end() ? 0 : it->second.second}});
     }
   }

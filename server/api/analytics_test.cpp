@@ -157,6 +157,50 @@ TEST_F(AnalyticsTest, SeasonsRunFromAugustToJuly) {
   EXPECT_EQ(s_.get("/api/v1/analytics/seasons?productId=999").key(), "PRODUCT_NOT_FOUND");
 }
 
+TEST_F(AnalyticsTest, TenLargestDepositsLeaveActivityAndSeasonsReadable) {
+  // Ten times 999,999,999,999.99 kg at a yield of 100: the yield-weighted sum
+  // alone is past 2^63, which once answered 500 on every call.
+  for (int i = 0; i < 10; ++i) deposit(a_, "2024-09-03", 999999999999.99, 100);
+  auto activity = s_.get("/api/v1/analytics/activity?from=2024-09-02&to=2024-09-08&bucket=week");
+  ASSERT_EQ(activity.status, 200) << activity.body.dump();
+  const auto& week = activity.data()[0];
+  EXPECT_EQ(week["depositCount"], 10);
+  EXPECT_EQ(week["depositedGrossKg"], 9999999999999.9);
+  EXPECT_EQ(week["depositedPayableKg"], 19999999999999.8);
+  EXPECT_EQ(week["averageYieldRate"], 100);
+
+  auto seasons = s_.get("/api/v1/analytics/seasons");
+  ASSERT_EQ(seasons.status, 200) << seasons.body.dump();
+  EXPECT_EQ(seasons.data()[0]["depositedPayableKg"], 19999999999999.8);
+  EXPECT_EQ(seasons.data()[0]["averageYieldRate"], 100);
+
+  auto bands = s_.get("/api/v1/analytics/yield-distribution?from=2024-09-01&to=2024-09-30");
+  ASSERT_EQ(bands.status, 200) << bands.body.dump();
+  EXPECT_EQ(bands.data()[0]["grossWeightKg"], 9999999999999.9);
+}
+
+TEST_F(AnalyticsTest, SeasonAveragesOverSumsPastInt64Hold) {
+  // Eleven purchases of 90 trillion ₺ each (one per product and grower, so
+  // that every stored figure stays in range): the season's amount times 100
+  // is past 2^63, and the average price once came out negative.
+  for (int i = 0; i < 11; ++i) {
+    const std::string product = testing::make_product(s_, {{"name", "Ürün " + std::to_string(i)}});
+    const std::string grower = testing::make_person(s_, "Üretici", std::to_string(i));
+    post("/api/v1/purchases", {{"entryDate", "2024-09-04"}, {"counterpartyId", grower},
+                               {"productId", product}, {"payableWeightKg", 9e9}, {"unitPrice", 1e4}});
+  }
+  auto r = s_.get("/api/v1/analytics/seasons");
+  ASSERT_EQ(r.status, 200) << r.body.dump();
+  const auto& season = r.data()[0];
+  EXPECT_EQ(season["purchasedKg"], 9.9e10);
+  EXPECT_EQ(season["purchasedAmount"], 9.9e14);
+  EXPECT_EQ(season["averagePurchasePrice"], 1e4);
+
+  auto activity = s_.get("/api/v1/analytics/activity?from=2024-09-02&to=2024-09-08&bucket=week");
+  ASSERT_EQ(activity.status, 200) << activity.body.dump();
+  EXPECT_EQ(activity.data()[0]["purchasedAmount"], 9.9e14);
+}
+
 TEST_F(AnalyticsTest, PriceHistoryAveragesPurchasesPerDay) {
   post("/api/v1/purchases", {{"entryDate", "2024-09-04"}, {"counterpartyId", a_}, {"productId", p_},
                              {"payableWeightKg", 100}, {"unitPrice", 40}});

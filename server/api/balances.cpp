@@ -4,15 +4,17 @@
 #include "api/ledger_math.h"
 #include "api/products.h"
 #include "api/validation.h"
+#include "api/wide_sum.h"
 #include "db/transaction.h"
 
 namespace ledgora::api {
 
 namespace {
 
+// Totals add up any number of stored figures: 128 bits.
 struct Side {
   nlohmann::json lines = nlohmann::json::array();
-  int64_t total = 0;
+  Wide total = 0;
 };
 
 struct ProductRow {
@@ -114,23 +116,23 @@ Outcome<Reply> summary(Request& r) {
   const std::string& org = r.caller.org_id;
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db, db::Transaction::Mode::kDeferred));
   LEDGORA_TRY(auto totals, r.db.prepare(
-      "SELECT COALESCE(SUM(CASE WHEN balance > 0 THEN balance END), 0), "
-      "COALESCE(SUM(CASE WHEN balance < 0 THEN -balance END), 0) FROM counterparties "
-      "WHERE org_id = ?1"));
+      "SELECT " + wide_sum("CASE WHEN balance > 0 THEN balance ELSE 0 END") + ", " +
+      wide_sum("CASE WHEN balance < 0 THEN -balance ELSE 0 END") +
+      " FROM counterparties WHERE org_id = ?1"));
   totals.bind(1, org);
   LEDGORA_TRY(bool has_totals, totals.step());
-  const int64_t total_payable = has_totals ? totals.get_int64(0) : 0;
-  const int64_t total_receivable = has_totals ? totals.get_int64(1) : 0;
+  const Wide total_payable = has_totals ? get_wide_sum(totals, 0) : 0;
+  const Wide total_receivable = has_totals ? get_wide_sum(totals, 2) : 0;
   LEDGORA_TRY(auto custody, r.db.prepare(
-      "SELECT product_id, COALESCE(SUM(CASE WHEN deposit_kg > 0 THEN deposit_kg END), 0), "
-      "COALESCE(SUM(CASE WHEN deposit_kg < 0 THEN -deposit_kg END), 0) FROM custody "
-      "WHERE org_id = ?1 GROUP BY product_id"));
+      "SELECT product_id, " + wide_sum("CASE WHEN deposit_kg > 0 THEN deposit_kg ELSE 0 END") +
+      ", " + wide_sum("CASE WHEN deposit_kg < 0 THEN -deposit_kg ELSE 0 END") +
+      " FROM custody WHERE org_id = ?1 GROUP BY product_id"));
   custody.bind(1, org);
-  std::map<int64_t, std::pair<int64_t, int64_t>> held;  // product → (deposited, owed to us)
+  std::map<int64_t, std::pair<Wide, Wide>> held;  // product → (deposited, owed to us)
   while (true) {
     LEDGORA_TRY(bool row, custody.step());
     if (!row) break;
-    held[custody.get_int64(0)] = {custody.get_int64(1), custody.get_int64(2)};
+    held[custody.get_int64(0)] = {get_wide_sum(custody, 1), get_wide_sum(custody, 3)};
   }
   LEDGORA_TRY(auto products, live_products(r.db, org));
   LEDGORA_TRY(auto flows, product_flows(r.db, org));
@@ -138,7 +140,7 @@ Outcome<Reply> summary(Request& r) {
   for (const auto& p : products) {
     const ProductFlows& f = flows[p.id];
     const auto [deposited, owed] = held[p.id];
-    const int64_t owned = f.stock() - deposited + owed;
+    const Wide owned = Wide{f.stock()} - deposited + owed;
     LEDGORA_TRY(auto price, price_at(r.db, p.id, now_ms()));
     const auto cost = average_per(f.purchased_amount, f.purchased);
     items.push_back(

@@ -86,6 +86,21 @@ TEST_F(BalanceTest, SummaryPerProduct) {
   EXPECT_TRUE(q["stockValue"].is_null());
 }
 
+TEST_F(BalanceTest, StockValuePastInt64IsNotWrapped) {
+  // 999,999,999,999.99 kg bought at 0.01 ₺, then priced at 999,999,999,999.99 ₺:
+  // kg × price is past 2^63 and once wrapped around.
+  ASSERT_EQ(s_.post("/api/v1/products/" + q_ + "/prices", {{"unitPrice", 0.01}}).status, 201);
+  post("/api/v1/deposits", {{"counterpartyId", a_}, {"productId", q_}, {"grossWeightKg", 999999999999.99}});
+  post("/api/v1/purchases", {{"counterpartyId", a_}, {"productId", q_}, {"payableWeightKg", 999999999999.99}});
+  ASSERT_EQ(s_.post("/api/v1/products/" + q_ + "/prices", {{"unitPrice", 999999999999.99}}).status, 201);
+  auto r = s_.get("/api/v1/analytics/summary");
+  ASSERT_EQ(r.status, 200) << r.body.dump();
+  const auto& q = r.data()["products"][1];
+  EXPECT_EQ(q["ownedKg"], 999999999999.99);
+  const double expected = 999999999999.99 * 999999999999.99;
+  EXPECT_NEAR(q["stockValue"].get<double>(), expected, expected * 1e-12);
+}
+
 TEST_F(BalanceTest, DeletedCustomersKeepCountingInTheBalanceSheet) {
   ASSERT_EQ(s_.del("/api/v1/counterparties/" + b_, 1).status, 204);
   auto r = s_.get("/api/v1/analytics/balance-sheet");

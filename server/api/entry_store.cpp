@@ -2,6 +2,7 @@
 
 #include "api/calendar.h"
 #include "api/validation.h"
+#include "api/wide_sum.h"
 
 namespace ledgora::api {
 
@@ -35,10 +36,25 @@ void bind_fields(db::Statement& s, const EntryFields& e) {
       .bind(":notes", e.notes);
 }
 
+// Refuses totals past kMaxFigure. They only grow by an entry's share, itself
+// at most kMaxFigure, so the sum SQLite has just stored did not overflow.
+Check check_product_totals(db::Database& db, int64_t product, const Blame& blame) {
+  LEDGORA_TRY(auto stmt, db.prepare(
+      "SELECT deposited, purchased, purchased_amount, sold FROM product_totals "
+      "WHERE product_id = ?1"));
+  stmt.bind(1, product);
+  LEDGORA_TRY(bool found, stmt.step());
+  if (!found) return done();
+  for (int col : {0, 1, 3}) LEDGORA_CHECK(checked_figure(stmt.get_int64(col), blame.weight));
+  LEDGORA_CHECK(checked_figure(stmt.get_int64(2), blame.money));
+  return done();
+}
+
 // Adds (sign = 1) or takes back (sign = -1) an entry's share of its product's
-// running totals, in the caller's transaction.
+// running totals, in the caller's transaction. Shares are never negative, so
+// only adding needs the range check.
 Check adjust_product_totals(db::Database& db, const std::string& org, const EntryFields& e,
-                            int sign) {
+                            int sign, const Blame& blame) {
   if (!e.product_id) return done();
   const int64_t kg = sign * e.payable_weight.value_or(0);
   int64_t deposited = 0, purchased = 0, amount = 0, sold = 0;
@@ -55,7 +71,9 @@ Check adjust_product_totals(db::Database& db, const std::string& org, const Entr
       "purchased_amount = purchased_amount + excluded.purchased_amount, sold = sold + excluded.sold"));
   stmt.bind(1, *e.product_id).bind(2, org).bind(3, deposited).bind(4, purchased).bind(5, amount)
       .bind(6, sold);
-  return lift(stmt.run());
+  LEDGORA_CHECK(stmt.run());
+  if (sign < 0) return done();
+  return check_product_totals(db, *e.product_id, blame);
 }
 
 }  // namespace
@@ -81,7 +99,8 @@ nlohmann::json entry_row_json(const db::Statement& s) {
           {"createdAt", format_instant(s.get_int64(16))}};
 }
 
-Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const EntryFields& e) {
+Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const EntryFields& e,
+                              const Blame& blame) {
   LEDGORA_TRY(auto stmt, db.prepare(
       "INSERT INTO ledger_entries(org_id, type, entry_date, counterparty_id, product_id, "
       "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, voucher_no, "
@@ -92,14 +111,15 @@ Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const En
   bind_fields(stmt, e);
   LEDGORA_CHECK(stmt.run());
   const int64_t id = db.last_insert_rowid();
-  LEDGORA_CHECK(adjust_product_totals(db, org, e, 1));
+  LEDGORA_CHECK(adjust_product_totals(db, org, e, 1, blame));
   return id;
 }
 
-Check update_entry(db::Database& db, const std::string& org, int64_t id, const EntryFields& e) {
+Check update_entry(db::Database& db, const std::string& org, int64_t id, const EntryFields& e,
+                   const Blame& blame) {
   LEDGORA_TRY(auto old, find_entry(db, org, id));
-  LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1));
-  LEDGORA_CHECK(adjust_product_totals(db, org, e, 1));
+  LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1, blame));
+  LEDGORA_CHECK(adjust_product_totals(db, org, e, 1, blame));
   LEDGORA_TRY(auto stmt, db.prepare(
       "UPDATE ledger_entries SET entry_date = :date, counterparty_id = :cp, gross_weight = :gross, "
       "yield_rate = :yield, payable_weight = :payable, unit_price = :price, amount = :amount, "
@@ -112,7 +132,7 @@ Check update_entry(db::Database& db, const std::string& org, int64_t id, const E
 
 Check delete_entry(db::Database& db, const std::string& org, int64_t id) {
   LEDGORA_TRY(auto old, find_entry(db, org, id));
-  LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1));
+  LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1, {}));
   LEDGORA_TRY(auto stmt, db.prepare("DELETE FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
   stmt.bind(1, id).bind(2, org);
   return lift(stmt.run());
@@ -156,31 +176,52 @@ Outcome<nlohmann::json> entry_json(db::Database& db, const std::string& org, int
   return entry_row_json(stmt);
 }
 
-Check refresh_counterparty(db::Database& db, const std::string& org, int64_t cp) {
-  LEDGORA_TRY(auto balance, db.prepare(
-      "UPDATE counterparties SET balance = "
-      " (SELECT COALESCE(SUM(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
-      "   WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END), 0) "
-      "  FROM ledger_entries INDEXED BY ledger_by_counterparty "
-      "  WHERE org_id = ?1 AND counterparty_id = ?2) "
-      " - (SELECT COALESCE(SUM(vat_amount), 0) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2) "
-      "WHERE id = ?2 AND org_id = ?1"));
-  balance.bind(1, org).bind(2, cp);
-  LEDGORA_CHECK(balance.run());
+Check refresh_counterparty(db::Database& db, const std::string& org, int64_t cp,
+                           const Blame& blame) {
+  // The sums run over the whole history, whose terms may pass 2^63 in total
+  // even while every balance along the way stayed in range.
+  LEDGORA_TRY(auto entries, db.prepare(
+      "SELECT " + wide_sum("CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
+                           "WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END") +
+      " FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "WHERE org_id = ?1 AND counterparty_id = ?2"));
+  entries.bind(1, org).bind(2, cp);
+  LEDGORA_CHECK(entries.step());
+  LEDGORA_TRY(auto vat, db.prepare("SELECT " + wide_sum("vat_amount") +
+                                   " FROM invoices WHERE org_id = ?1 AND buyer_id = ?2"));
+  vat.bind(1, org).bind(2, cp);
+  LEDGORA_CHECK(vat.step());
+  LEDGORA_TRY(int64_t balance,
+              checked_figure(get_wide_sum(entries, 0) - get_wide_sum(vat, 0), blame.money));
+  LEDGORA_TRY(auto store, db.prepare(
+      "UPDATE counterparties SET balance = ?3 WHERE id = ?2 AND org_id = ?1"));
+  store.bind(1, org).bind(2, cp).bind(3, balance);
+  LEDGORA_CHECK(store.run());
+
   LEDGORA_TRY(auto clear, db.prepare("DELETE FROM custody WHERE counterparty_id = ?1"));
   clear.bind(1, cp);
   LEDGORA_CHECK(clear.run());
   LEDGORA_TRY(auto custody, db.prepare(
-      "INSERT INTO custody(counterparty_id, product_id, org_id, deposit_kg) "
-      "SELECT counterparty_id, product_id, org_id, "
-      "  SUM(CASE type WHEN 'deposit' THEN payable_weight ELSE -payable_weight END) AS kg "
+      "SELECT product_id, " +
+      wide_sum("CASE type WHEN 'deposit' THEN payable_weight ELSE -payable_weight END") +
       // Without the hint the planner may walk the product index to save the
       // GROUP BY sort, which scans the whole organization on every write.
-      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      " FROM ledger_entries INDEXED BY ledger_by_counterparty "
       "WHERE org_id = ?1 AND counterparty_id = ?2 "
-      "  AND type IN ('deposit', 'purchase') GROUP BY product_id HAVING kg <> 0"));
+      "  AND type IN ('deposit', 'purchase') GROUP BY product_id"));
   custody.bind(1, org).bind(2, cp);
-  return lift(custody.run());
+  LEDGORA_TRY(auto insert, db.prepare(
+      "INSERT INTO custody(counterparty_id, product_id, org_id, deposit_kg) VALUES(?1, ?2, ?3, ?4)"));
+  while (true) {
+    LEDGORA_TRY(bool row, custody.step());
+    if (!row) break;
+    LEDGORA_TRY(int64_t kg, checked_figure(get_wide_sum(custody, 1), blame.weight));
+    if (kg == 0) continue;
+    insert.reset();
+    insert.bind(1, cp).bind(2, custody.get_int64(0)).bind(3, org).bind(4, kg);
+    LEDGORA_CHECK(insert.run());
+  }
+  return done();
 }
 
 }  // namespace ledgora::api

@@ -8,6 +8,10 @@
 // recomputes that customer's balance and custody per product from its entries
 // and invoices, inside the same transaction, so the stored figures can never
 // drift from the entries they summarise. Callers hold a write transaction.
+//
+// No stored figure may pass kMaxFigure: a write that would take a running
+// figure there is refused (VALIDATION_FAILED naming the request field the
+// caller blames) and the caller's transaction is left to roll back.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +42,19 @@ struct StoredEntry {
   EntryFields fields;
 };
 
-Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const EntryFields& e);
+// The request fields a refusal names when a write would take a running figure
+// past kMaxFigure: one for money (balances, purchase amounts), one for
+// kilograms (custody, stock).
+struct Blame {
+  std::string money;
+  std::string weight;
+};
+
+Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const EntryFields& e,
+                              const Blame& blame);
 // Overwrites the changeable columns and bumps the version.
-Check update_entry(db::Database& db, const std::string& org, int64_t id, const EntryFields& e);
+Check update_entry(db::Database& db, const std::string& org, int64_t id, const EntryFields& e,
+                   const Blame& blame);
 Check delete_entry(db::Database& db, const std::string& org, int64_t id);
 
 // The entry of `org` with this id, or LEDGER_ENTRY_NOT_FOUND.
@@ -50,7 +64,8 @@ Outcome<StoredEntry> find_entry(db::Database& db, const std::string& org, int64_
 Outcome<nlohmann::json> entry_json(db::Database& db, const std::string& org, int64_t id);
 
 // Recomputes balance and custody of one counterparty from its history.
-Check refresh_counterparty(db::Database& db, const std::string& org, int64_t counterparty_id);
+Check refresh_counterparty(db::Database& db, const std::string& org, int64_t counterparty_id,
+                           const Blame& blame);
 
 // Shared SELECT list and row mapping for entry queries (alias e, joined c).
 extern const char* const kEntryColumns;

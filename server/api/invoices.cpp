@@ -79,7 +79,7 @@ Outcome<Reply> issue(Request& r) {
   LEDGORA_TRY(auto sale, r.db.prepare(
       "SELECT amount FROM ledger_entries WHERE id = ?1 AND org_id = ?2 AND type = 'sale' "
       "AND counterparty_id = ?3 AND invoice_id IS NULL"));
-  int64_t net = 0;
+  Wide sum = 0;
   for (int64_t id : sale_ids) {
     sale.reset();
     sale.bind(1, id).bind(2, r.caller.org_id).bind(3, *buyer);
@@ -89,14 +89,16 @@ Outcome<Reply> issue(Request& r) {
                                 "Sale " + std::to_string(id) + " cannot be invoiced to this buyer",
                                 "saleIds");
     }
-    net += sale.get_int64(0);
+    sum += sale.get_int64(0);
   }
-  const int64_t vat = vat_for(net, *rate);
+  LEDGORA_TRY(int64_t net, checked_figure(sum, "saleIds"));
+  LEDGORA_TRY(int64_t vat, checked_figure(vat_for(net, *rate), "vatRate"));
+  LEDGORA_TRY(int64_t total, checked_figure(Wide{net} + vat, "vatRate"));
   LEDGORA_TRY(auto insert, r.db.prepare(
       "INSERT INTO invoices(org_id, buyer_id, invoice_no, invoice_date, vat_rate, net_amount, "
       "vat_amount, total_amount, notes, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
   insert.bind(1, r.caller.org_id).bind(2, *buyer).bind(3, *number).bind(4, date->to_string())
-      .bind(5, *rate).bind(6, net).bind(7, vat).bind(8, net + vat).bind(9, notes).bind(10, now_ms());
+      .bind(5, *rate).bind(6, net).bind(7, vat).bind(8, total).bind(9, notes).bind(10, now_ms());
   if (auto s = insert.run(); !s) {
     if (db::is_unique_violation(s.error())) {
       return ApiError::on_field(409, "INVOICE_NO_TAKEN", "The invoice number is taken",
@@ -112,7 +114,7 @@ Outcome<Reply> issue(Request& r) {
     mark.bind(1, invoice_id).bind(2, id);
     LEDGORA_CHECK(mark.run());
   }
-  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *buyer));
+  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *buyer, {"vatRate", "vatRate"}));
   LEDGORA_CHECK(tx.commit());
   LEDGORA_TRY(auto json, load_invoice(r.db, r.caller.org_id, invoice_id));
   return Reply{201, json, json["version"].get<int64_t>()};
@@ -137,7 +139,7 @@ Outcome<Reply> remove(Request& r) {
   LEDGORA_TRY(auto del, r.db.prepare("DELETE FROM invoices WHERE id = ?1 AND org_id = ?2"));
   del.bind(1, id).bind(2, r.caller.org_id);
   LEDGORA_CHECK(del.run());
-  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, buyer));
+  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, buyer, {"id", "id"}));
   LEDGORA_CHECK(tx.commit());
   return Reply::no_content();
 }

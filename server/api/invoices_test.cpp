@@ -102,6 +102,33 @@ TEST_F(InvoiceTest, DeleteReleasesSalesAndTakesTheVatOff) {
   EXPECT_EQ(issue("A-1", {sale1_}).status, 201);
 }
 
+TEST_F(InvoiceTest, VatOnALargeNetIsExact) {
+  // 4,000,000,000 kg at 10,000 ₺: a net of 40 trillion ₺ at 100 % VAT.
+  const std::string big = sale(buyer_, "2024-09-04", 4e9, 1e4);
+  auto r = issue("B-1", {big}, 100);
+  ASSERT_EQ(r.status, 201) << r.body.dump();
+  EXPECT_EQ(r.data()["netAmount"], 4e13);
+  EXPECT_EQ(r.data()["vatAmount"], 4e13);
+  EXPECT_EQ(r.data()["totalAmount"], 8e13);
+  EXPECT_DOUBLE_EQ(balance(buyer_), -8e13 - 1234.55);
+}
+
+TEST_F(InvoiceTest, VatPastTheExactRangeIsRefusedAndNothingIsStored) {
+  // A net of 80 trillion ₺ at 100 % once came out with a VAT of 6.2 trillion; the
+  // right total, 160 trillion ₺, is past 2^53 kuruş.
+  const std::string big = sale(buyer_, "2024-09-04", 8e9, 1e4);
+  auto r = issue("B-1", {big}, 100);
+  EXPECT_EQ(r.status, 400) << r.body.dump();
+  if (r.status == 400) {
+    EXPECT_EQ(r.key(), "VALIDATION_FAILED");
+    EXPECT_EQ(r.details(), std::vector<std::string>{
+                               "vatRate: result out of range: at most 90071992547409.92"});
+  }
+  EXPECT_EQ(s_.get("/api/v1/invoices").data()["totalItems"], 0);
+  EXPECT_EQ(s_.get("/api/v1/ledger-entries/" + big).data()["invoiceId"], nullptr);
+  EXPECT_DOUBLE_EQ(balance(buyer_), -8e13 - 1234.55);
+}
+
 TEST_F(InvoiceTest, ListIsNewestFirstAndFiltersByBuyer) {
   ASSERT_EQ(issue("A-1", {sale1_}).status, 201);
   ASSERT_EQ(s_.post("/api/v1/invoices", {{"buyerId", buyer_}, {"invoiceNo", "A-2"}, {"invoiceDate", "2024-10-01"},

@@ -60,13 +60,22 @@ JsonWriter& JsonWriter::integer(int64_t v) {
   return *this;
 }
 
-JsonWriter& JsonWriter::decimal(int64_t h) {
+JsonWriter& JsonWriter::decimal(Wide h) {
   separate();
   const bool negative = h < 0;
-  const uint64_t mag = negative ? 0 - static_cast<uint64_t>(h) : static_cast<uint64_t>(h);
+  __extension__ typedef unsigned __int128 Magnitude;
+  Magnitude mag = negative ? Magnitude{0} - static_cast<Magnitude>(h) : static_cast<Magnitude>(h);
   if (negative) out_ += '-';
-  out_ += std::to_string(mag / 100);
-  if (const uint64_t cents = mag % 100; cents != 0) {
+  // std::to_string has no 128-bit overload: digits from the right.
+  char digits[40];
+  size_t n = 0;
+  Magnitude whole = mag / 100;
+  do {
+    digits[n++] = static_cast<char>('0' + static_cast<int>(whole % 10));
+    whole /= 10;
+  } while (whole != 0);
+  while (n > 0) out_ += digits[--n];
+  if (const auto cents = static_cast<unsigned>(mag % 100); cents != 0) {
     out_ += '.';
     out_ += static_cast<char>('0' + cents / 10);
     if (cents % 10 != 0) out_ += static_cast<char>('0' + cents % 10);
@@ -75,6 +84,8 @@ JsonWriter& JsonWriter::decimal(int64_t h) {
 }
 
 JsonWriter& JsonWriter::decimal(std::optional<int64_t> h) { return h ? decimal(*h) : null(); }
+
+JsonWriter& JsonWriter::decimal(std::optional<Wide> h) { return h ? decimal(*h) : null(); }
 
 JsonWriter& JsonWriter::string(std::string_view s) {
   separate();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "api/ledger_math.h"
+
 namespace ledgora::api {
 
 class JsonWriter {
@@ -23,9 +25,10 @@ class JsonWriter {
 
   JsonWriter& null();
   JsonWriter& integer(int64_t v);
-  // Hundredths written as a decimal number (12345 → 123.45).
-  JsonWriter& decimal(int64_t hundredths);
+  // Hundredths written as a decimal number (12345 → 123.45), every digit.
+  JsonWriter& decimal(Wide hundredths);
   JsonWriter& decimal(std::optional<int64_t> hundredths);
+  JsonWriter& decimal(std::optional<Wide> hundredths);
   JsonWriter& string(std::string_view s);
   JsonWriter& string(const std::string& s) { return string(std::string_view(s)); }
   JsonWriter& string(const char* s) { return string(std::string_view(s)); }

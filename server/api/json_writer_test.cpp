@@ -35,5 +35,13 @@ TEST(JsonWriter, WritesWhatAJsonParserReadsBack) {
   EXPECT_EQ(parsed[7]["n"], -7);
 }
 
+TEST(JsonWriter, DecimalsPast64BitsKeepEveryDigit) {
+  JsonWriter w;
+  w.begin_array();
+  w.decimal(Wide{kMaxFigure} * 10000 + 5).decimal(-(Wide{1} << 70)).decimal(std::optional<Wide>());
+  w.end_array();
+  EXPECT_EQ(w.take(), "[900719925474099200.05,-11805916207174113034.24,null]");
+}
+
 }  // namespace
 }  // namespace ledgora::api

@@ -32,11 +32,24 @@ ApiError sale_invoiced() {
   return ApiError::on_field(409, "SALE_INVOICED", "The sale belongs to an invoice", "invoiceId");
 }
 
+// Which request field a figure out of range is blamed on, per kind: money
+// comes from the price (or the amount typed), kilograms from the weight typed.
+Blame blame_for(const std::string& type, bool direct = false) {
+  if (type == "payout" || type == "collection") return {"amount", "amount"};
+  if (type == "deposit") return {"grossWeightKg", "grossWeightKg"};
+  if (type == "purchase" && !direct) return {"unitPrice", "payableWeightKg"};
+  return {"unitPrice", "grossWeightKg"};
+}
+
 // Payable weight of a weighed lot; `base` is the base yield that applies.
 Outcome<int64_t> weigh(int64_t gross, std::optional<int64_t> yield, std::optional<int64_t> base) {
   if (!yield) return gross;
   if (!base) return no_base_yield();
-  return payable_weight(gross, yield, *base);
+  return checked_figure(payable_weight(gross, yield, *base), "grossWeightKg");
+}
+
+Outcome<int64_t> priced_amount(int64_t weight, int64_t unit_price) {
+  return checked_figure(amount_for(weight, unit_price), "unitPrice");
 }
 
 // The body's price, else the product's market price now.
@@ -83,8 +96,8 @@ Outcome<Reply> record_deposit(Request& r) {
   LEDGORA_CHECK(reader.finish());
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
   LEDGORA_TRY(e, complete_deposit(r, std::move(e)));
-  LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e));
-  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id));
+  LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e, blame_for(e.type)));
+  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id, blame_for(e.type)));
   LEDGORA_CHECK(tx.commit());
   return reply_with_entry(r.db, r.caller.org_id, id, 201);
 }
@@ -101,10 +114,11 @@ Outcome<Reply> record_direct_purchase(Request& r) {
   purchase.gross_weight.reset();
   purchase.yield_rate.reset();
   LEDGORA_TRY(purchase.unit_price, price_or_market(r.db, price, *deposit.product_id));
-  purchase.amount = amount_for(*purchase.payable_weight, *purchase.unit_price);
-  LEDGORA_TRY(int64_t deposit_id, insert_entry(r.db, r.caller.org_id, deposit));
-  LEDGORA_TRY(int64_t purchase_id, insert_entry(r.db, r.caller.org_id, purchase));
-  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *deposit.counterparty_id));
+  LEDGORA_TRY(purchase.amount, priced_amount(*purchase.payable_weight, *purchase.unit_price));
+  const Blame blame = blame_for(purchase.type, true);
+  LEDGORA_TRY(int64_t deposit_id, insert_entry(r.db, r.caller.org_id, deposit, blame));
+  LEDGORA_TRY(int64_t purchase_id, insert_entry(r.db, r.caller.org_id, purchase, blame));
+  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *deposit.counterparty_id, blame));
   LEDGORA_CHECK(tx.commit());
   LEDGORA_TRY(auto deposit_json, entry_json(r.db, r.caller.org_id, deposit_id));
   LEDGORA_TRY(auto purchase_json, entry_json(r.db, r.caller.org_id, purchase_id));
@@ -125,9 +139,9 @@ Outcome<Reply> record_purchase(Request& r) {
   LEDGORA_TRY(auto product, require_product(r.db, r.caller.org_id, *e.product_id));
   e.base_yield_rate = product.base_yield;
   LEDGORA_TRY(e.unit_price, price_or_market(r.db, e.unit_price, product.id));
-  e.amount = amount_for(*e.payable_weight, *e.unit_price);
-  LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e));
-  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id));
+  LEDGORA_TRY(e.amount, priced_amount(*e.payable_weight, *e.unit_price));
+  LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e, blame_for(e.type)));
+  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id, blame_for(e.type)));
   LEDGORA_CHECK(tx.commit());
   return reply_with_entry(r.db, r.caller.org_id, id, 201);
 }
@@ -150,10 +164,10 @@ Outcome<Reply> record_sale(Request& r) {
   e.base_yield_rate = product.base_yield;
   LEDGORA_TRY(e.payable_weight, weigh(*e.gross_weight, e.yield_rate, product.base_yield));
   LEDGORA_TRY(e.unit_price, price_or_market(r.db, e.unit_price, product.id));
-  e.amount = amount_for(*e.payable_weight, *e.unit_price);
-  LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e));
+  LEDGORA_TRY(e.amount, priced_amount(*e.payable_weight, *e.unit_price));
+  LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e, blame_for(e.type)));
   if (e.counterparty_id) {
-    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id));
+    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id, blame_for(e.type)));
   }
   LEDGORA_CHECK(tx.commit());
   return reply_with_entry(r.db, r.caller.org_id, id, 201);
@@ -169,8 +183,8 @@ Handler record_money(const char* type) {
     LEDGORA_CHECK(reader.finish());
     LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
     LEDGORA_CHECK(require_counterparty(r.db, r.caller.org_id, *e.counterparty_id));
-    LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e));
-    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id));
+    LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e, blame_for(e.type)));
+    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id, blame_for(e.type)));
     LEDGORA_CHECK(tx.commit());
     return reply_with_entry(r.db, r.caller.org_id, id, 201);
   };
@@ -216,7 +230,7 @@ Outcome<EntryFields> apply_update(Request& r, const StoredEntry& stored) {
   }
   if (type == "purchase" || type == "sale") {
     LEDGORA_TRY(e.unit_price, price_or_market(r.db, e.unit_price, *e.product_id));
-    e.amount = amount_for(*e.payable_weight, *e.unit_price);
+    LEDGORA_TRY(e.amount, priced_amount(*e.payable_weight, *e.unit_price));
   }
   return e;
 }
@@ -233,9 +247,9 @@ Handler update_kind(const char* type) {
     if (expected && *expected != stored.version) return ApiError::precondition_failed();
     if (stored.invoice_id) return sale_invoiced();
     LEDGORA_TRY(auto fields, apply_update(r, stored));
-    LEDGORA_CHECK(update_entry(r.db, r.caller.org_id, id, fields));
+    LEDGORA_CHECK(update_entry(r.db, r.caller.org_id, id, fields, blame_for(type)));
     for (auto cp : {stored.fields.counterparty_id, fields.counterparty_id}) {
-      if (cp) LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *cp));
+      if (cp) LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *cp, blame_for(type)));
     }
     LEDGORA_CHECK(tx.commit());
     return reply_with_entry(r.db, r.caller.org_id, id, 200);
@@ -253,7 +267,10 @@ Outcome<Reply> remove(Request& r) {
   if (stored.invoice_id) return sale_invoiced();
   LEDGORA_CHECK(delete_entry(r.db, r.caller.org_id, id));
   if (stored.fields.counterparty_id) {
-    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *stored.fields.counterparty_id));
+    // Taking an entry away can leave the rest past the range (a sale that
+    // offset purchases); the refusal names the entry.
+    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *stored.fields.counterparty_id,
+                                       {"id", "id"}));
   }
   LEDGORA_CHECK(tx.commit());
   return Reply::no_content();

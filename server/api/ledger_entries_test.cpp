@@ -214,6 +214,111 @@ TEST_F(LedgerTest, JournalIsNewestFirstWithFiltersAndPages) {
   EXPECT_EQ(s_.get("/api/v1/ledger-entries?from=2024-13-01").key(), "VALIDATION_FAILED");
 }
 
+// 2^53 hundredths is the largest figure a JSON number carries exactly.
+constexpr const char* kTooLarge = "result out of range: at most 90071992547409.92";
+
+TEST_F(LedgerTest, FiguresPastTheExactJsonRangeAreRefusedAndNothingIsStored) {
+  const std::string tiny_base =
+      testing::make_product(s_, {{"name", "Ölçüsüz"}, {"baseYieldRate", 0.01}});
+  struct Case {
+    std::string path;
+    nlohmann::json body;
+    std::string field;
+  } cases[] = {
+      // 1,000,000,000 kg at 10,000,000,000 ₺ once answered 201 with 20,037,642,052,068.97.
+      {"/api/v1/purchases",
+       {{"counterpartyId", grower_}, {"productId", product_}, {"payableWeightKg", 1e9},
+        {"unitPrice", 1e10}},
+       "unitPrice"},
+      {"/api/v1/sales",
+       {{"counterpartyId", buyer_}, {"productId", product_}, {"grossWeightKg", 1e9},
+        {"unitPrice", 1e10}},
+       "unitPrice"},
+      {"/api/v1/direct-purchases",
+       {{"counterpartyId", grower_}, {"productId", product_}, {"grossWeightKg", 1e9},
+        {"unitPrice", 1e10}},
+       "unitPrice"},
+      // A yield of 100 against a base of 0.01 counts 10,000 times the gross weight.
+      {"/api/v1/deposits",
+       {{"counterpartyId", grower_}, {"productId", tiny_base}, {"grossWeightKg", 999999999999.99},
+        {"yieldRate", 100}},
+       "grossWeightKg"},
+  };
+  for (auto& c : cases) {
+    c.body["entryDate"] = "2024-09-02";
+    auto r = s_.post(c.path, c.body);
+    EXPECT_EQ(r.status, 400) << c.path << " " << r.body.dump();
+    if (r.status != 400) continue;
+    EXPECT_EQ(r.key(), "VALIDATION_FAILED");
+    EXPECT_EQ(r.details(), std::vector<std::string>{c.field + ": " + kTooLarge}) << c.path;
+  }
+  EXPECT_EQ(s_.get("/api/v1/ledger-entries").data()["totalItems"], 0);
+  EXPECT_EQ(grower()["balance"], 0);
+  EXPECT_EQ(grower()["deposits"], nlohmann::json::array());
+  EXPECT_EQ(s_.get("/api/v1/counterparties/" + buyer_).data()["balance"], 0);
+
+  // An update past the range leaves the entry as it was.
+  auto small = s_.post("/api/v1/purchases", {{"entryDate", "2024-09-02"}, {"counterpartyId", grower_},
+                                             {"productId", product_}, {"payableWeightKg", 10},
+                                             {"unitPrice", 40}});
+  ASSERT_EQ(small.status, 201) << small.body.dump();
+  const std::string id = small.data()["id"];
+  auto big = s_.put("/api/v1/purchases/" + id, {{"entryDate", "2024-09-02"}, {"payableWeightKg", 1e9},
+                                                {"unitPrice", 1e10}},
+                    1);
+  EXPECT_EQ(big.status, 400) << big.body.dump();
+  auto stored = s_.get("/api/v1/ledger-entries/" + id).data();
+  EXPECT_EQ(stored["amount"], 400);
+  EXPECT_EQ(stored["version"], 1);
+}
+
+TEST_F(LedgerTest, RunningFiguresPastTheExactRangeAreRefused) {
+  // 5,000,000,000 kg at 10,000 ₺: 50 trillion ₺, within range once but not
+  // twice (the product's purchase total, as the grower's balance, would pass it).
+  auto purchase = [&](const std::string& product) {
+    return s_.post("/api/v1/purchases", {{"entryDate", "2024-09-02"}, {"counterpartyId", grower_},
+                                         {"productId", product}, {"payableWeightKg", 5e9},
+                                         {"unitPrice", 1e4}});
+  };
+  ASSERT_EQ(purchase(product_).status, 201);
+  auto second = purchase(product_);
+  EXPECT_EQ(second.status, 400) << second.body.dump();
+  EXPECT_EQ(second.body["error"]["details"][0]["field"], "unitPrice");
+  EXPECT_EQ(grower()["balance"], 5e13);
+
+  // Custody: 500,000,000,000 kg at a yield of 1 against a base of 0.01 counts 50 trillion kg.
+  const std::string tiny_base =
+      testing::make_product(s_, {{"name", "Ölçüsüz"}, {"baseYieldRate", 0.01}});
+  auto deposit_big = [&] {
+    return s_.post("/api/v1/deposits", {{"entryDate", "2024-09-02"}, {"counterpartyId", grower_},
+                                        {"productId", tiny_base}, {"grossWeightKg", 5e11},
+                                        {"yieldRate", 1}});
+  };
+  ASSERT_EQ(deposit_big().status, 201);
+  auto again = deposit_big();
+  EXPECT_EQ(again.status, 400) << again.body.dump();
+  EXPECT_EQ(again.body["error"]["details"][0]["field"], "grossWeightKg");
+  const nlohmann::json custody = grower()["deposits"];
+  EXPECT_EQ(custody[1], (nlohmann::json{{"productId", tiny_base}, {"depositKg", 5e13}}));
+
+  // The balance alone: another product's purchase would owe the grower 100 trillion ₺.
+  const std::string other = testing::make_product(s_, {{"name", "Kabuklu"}});
+  auto third = purchase(other);
+  EXPECT_EQ(third.status, 400) << third.body.dump();
+  EXPECT_EQ(third.body["error"]["details"][0]["field"], "unitPrice");
+  // Deleting the sale that offset a purchase would leave 100 trillion ₺ owed.
+  auto sale = s_.post("/api/v1/sales", {{"entryDate", "2024-09-03"}, {"counterpartyId", grower_},
+                                        {"productId", product_}, {"grossWeightKg", 5e9},
+                                        {"unitPrice", 1e4}});
+  ASSERT_EQ(sale.status, 201) << sale.body.dump();
+  ASSERT_EQ(purchase(other).status, 201);
+  EXPECT_EQ(grower()["balance"], 5e13);
+  auto removed = s_.del("/api/v1/ledger-entries/" + sale.data()["id"].get<std::string>(), std::nullopt);
+  EXPECT_EQ(removed.status, 400) << removed.body.dump();
+  EXPECT_EQ(removed.body["error"]["details"][0]["field"], "id");
+  EXPECT_EQ(grower()["balance"], 5e13);
+}
+
 TEST_F(LedgerTest, TwoUpdatesWithTheSameVersionOneWinsOneIsRefused) {
   const std::string id = deposit(100, nullptr).data()["id"];
   std::vector<int> statuses(2);

@@ -25,41 +25,60 @@ TEST(LedgerMath, PayableWeightRoundsHalfUpOnHundredths) {
       {100000, 5200, 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(payable_weight(c.gross, c.yield, c.base), c.expected)
+    EXPECT_EQ(to_figure(payable_weight(c.gross, c.yield, c.base)), c.expected)
         << c.gross << " at " << c.yield.value_or(-1) << " / " << c.base;
   }
 }
 
 TEST(LedgerMath, AmountRoundsHalfUpToKurus) {
-  EXPECT_EQ(amount_for(150, 33), 50);              // 1.5 kg × 0.33 = 0.495 → 0.50
-  EXPECT_EQ(amount_for(104000, 4250), 4420000);    // 1,040 kg × 42.50 = 44,200
-  EXPECT_EQ(amount_for(1, 1), 0);                  // 0.0001 → 0.00
-  EXPECT_EQ(amount_for(0, 4250), 0);
-  EXPECT_EQ(amount_for(100, -1), 0);
-  // Large but realistic: 99,999,999.99 kg × 999.99 ₺ stays exact in 64 bits.
-  EXPECT_EQ(amount_for(9999999999, 99999), 9999899999000);
+  EXPECT_EQ(to_figure(amount_for(150, 33)), 50);            // 1.5 kg × 0.33 = 0.495 → 0.50
+  EXPECT_EQ(to_figure(amount_for(104000, 4250)), 4420000);  // 1,040 kg × 42.50 = 44,200
+  EXPECT_EQ(to_figure(amount_for(1, 1)), 0);                // 0.0001 → 0.00
+  EXPECT_EQ(to_figure(amount_for(0, 4250)), 0);
+  EXPECT_EQ(to_figure(amount_for(100, -1)), 0);
+  EXPECT_EQ(to_figure(amount_for(9999999999, 99999)), 9999899999000);
 }
 
 TEST(LedgerMath, VatOnNetRoundsHalfUp) {
-  EXPECT_EQ(vat_for(123455, 100), 1235);  // 1,234.55 at 1% = 12.3455 → 12.35
-  EXPECT_EQ(vat_for(100000, 2000), 20000);
-  EXPECT_EQ(vat_for(50, 100), 1);          // 0.005 → 0.01
-  EXPECT_EQ(vat_for(100000, 0), 0);
+  EXPECT_EQ(to_figure(vat_for(123455, 100)), 1235);  // 1,234.55 at 1% = 12.3455 → 12.35
+  EXPECT_EQ(to_figure(vat_for(100000, 2000)), 20000);
+  EXPECT_EQ(to_figure(vat_for(50, 100)), 1);  // 0.005 → 0.01
+  EXPECT_EQ(to_figure(vat_for(100000, 0)), 0);
+}
+
+TEST(LedgerMath, ProductsPast64BitsStayExact) {
+  // 1,000,000,000 kg × 10,000,000,000 ₺ = 10^19 ₺ = 10^21 kuruş.
+  const Wide amount = amount_for(100000000000, 1000000000000);
+  EXPECT_TRUE(amount == Wide{1000000000000000000} * 1000);
+  EXPECT_EQ(to_figure(amount), std::nullopt);
+  // 80 trillion ₺ at 100 %: the net times the rate is past 2^63.
+  EXPECT_EQ(to_figure(vat_for(8000000000000000, 10000)), 8000000000000000);
+  // 999,999,999,999.99 kg at a yield of 100 against a base of 0.01.
+  EXPECT_EQ(to_figure(payable_weight(99999999999999, 10000, 1)), std::nullopt);
+  // Eleven times 90 trillion ₺ over 99 billion kg: total × 100 is past 2^63.
+  EXPECT_TRUE(average_per(Wide{99} * 1000000000000000, 9900000000000) == Wide{1000000});
+}
+
+TEST(LedgerMath, FiguresEndAtTwoToTheFiftyThird) {
+  EXPECT_EQ(to_figure(kMaxFigure), kMaxFigure);
+  EXPECT_EQ(to_figure(-Wide{kMaxFigure}), -kMaxFigure);
+  EXPECT_EQ(to_figure(Wide{kMaxFigure} + 1), std::nullopt);
+  EXPECT_EQ(to_figure(-Wide{kMaxFigure} - 1), std::nullopt);
 }
 
 TEST(LedgerMath, RoundDivKeepsSignAndRoundsMagnitude) {
-  EXPECT_EQ(round_div(5, 2), 3);
-  EXPECT_EQ(round_div(-5, 2), -3);
-  EXPECT_EQ(round_div(4, 3), 1);
-  EXPECT_EQ(round_div(0, 7), 0);
+  EXPECT_EQ(to_figure(round_div(5, 2)), 3);
+  EXPECT_EQ(to_figure(round_div(-5, 2)), -3);
+  EXPECT_EQ(to_figure(round_div(4, 3)), 1);
+  EXPECT_EQ(to_figure(round_div(0, 7)), 0);
 }
 
 TEST(LedgerMath, AveragePerUnit) {
   // 4,420,000 kuruş over 104,000 centi-kg = 42.50 ₺/kg.
-  EXPECT_EQ(average_per(4420000, 104000), 4250);
+  EXPECT_EQ(to_figure(average_per(4420000, 104000).value()), 4250);
   // 100 kuruş over 300 centi-kg = 0.3333.. → 0.33
-  EXPECT_EQ(average_per(100, 300), 33);
-  EXPECT_EQ(average_per(100, 0), std::nullopt);
+  EXPECT_EQ(to_figure(average_per(100, 300).value()), 33);
+  EXPECT_FALSE(average_per(100, 0).has_value());
 }
 
 }  // namespace

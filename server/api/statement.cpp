@@ -7,6 +7,7 @@
 #include "api/counterparties.h"
 #include "api/json_writer.h"
 #include "api/validation.h"
+#include "api/wide_sum.h"
 #include "db/transaction.h"
 
 namespace ledgora::api {
@@ -24,36 +25,38 @@ struct Line {
   std::optional<int64_t> weight_delta, balance_delta;
 };
 
-// Balance and custody per product accumulated before `from`.
+// Balance and custody per product accumulated before `from`. Running values
+// follow the lines in date order, which is not the order they were written
+// in, so they are not bounded by the stored figures' range: 128 bits.
 struct Opening {
-  int64_t balance = 0;
-  std::map<int64_t, int64_t> custody;
+  Wide balance = 0;
+  std::map<int64_t, Wide> custody;
 };
 
 Outcome<Opening> opening(db::Database& db, const std::string& org, int64_t cp,
                          const std::string& from) {
   Opening o;
   LEDGORA_TRY(auto entries, db.prepare(
-      "SELECT product_id, "
-      " SUM(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
-      "   WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END), "
-      " SUM(CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
-      "   ELSE 0 END) "
-      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "SELECT product_id, " +
+      wide_sum("CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
+               "WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END") + ", " +
+      wide_sum("CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
+               "ELSE 0 END") +
+      " FROM ledger_entries INDEXED BY ledger_by_counterparty "
       "WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date < ?3 GROUP BY product_id"));
   entries.bind(1, org).bind(2, cp).bind(3, from);
   while (true) {
     LEDGORA_TRY(bool row, entries.step());
     if (!row) break;
-    o.balance += entries.get_int64(1);
-    if (!entries.is_null(0)) o.custody[entries.get_int64(0)] += entries.get_int64(2);
+    o.balance += get_wide_sum(entries, 1);
+    if (!entries.is_null(0)) o.custody[entries.get_int64(0)] += get_wide_sum(entries, 3);
   }
-  LEDGORA_TRY(auto vat, db.prepare(
-      "SELECT COALESCE(SUM(vat_amount), 0) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 "
-      "AND invoice_date < ?3"));
+  LEDGORA_TRY(auto vat, db.prepare("SELECT " + wide_sum("vat_amount") +
+                                   " FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 "
+                                   "AND invoice_date < ?3"));
   vat.bind(1, org).bind(2, cp).bind(3, from);
   LEDGORA_TRY(bool has, vat.step());
-  if (has) o.balance -= vat.get_int64(0);
+  if (has) o.balance -= get_wide_sum(vat, 0);
   return o;
 }
 
@@ -127,15 +130,15 @@ Outcome<Reply> statement(Request& r) {
   LEDGORA_TRY(auto lines, read_lines(r.db, r.caller.org_id, cp, from, to));
   LEDGORA_CHECK(tx.commit());
 
-  int64_t balance = open.balance;
+  Wide balance = open.balance;
   auto custody = open.custody;
   JsonWriter w;
   w.begin_array();
   for (const auto& l : lines) {
     if (l.balance_delta) balance += *l.balance_delta;
-    std::optional<int64_t> running_kg;
+    std::optional<Wide> running_kg;
     if (l.product_id) {
-      int64_t& kg = custody[*l.product_id];
+      Wide& kg = custody[*l.product_id];
       kg += l.weight_delta.value_or(0);
       running_kg = kg;
     }

@@ -45,12 +45,30 @@ std::optional<int64_t> parse_id(std::string_view text) {
   return v;
 }
 
-nlohmann::json decimal_json(int64_t hundredths) {
-  if (hundredths % 100 == 0) return hundredths / 100;
+ApiError figure_too_large(std::string field) {
+  return ApiError::validation({{std::move(field), std::string(kTooLarge)}});
+}
+
+Outcome<int64_t> checked_figure(Wide value, const std::string& field) {
+  auto figure = to_figure(value);
+  if (!figure) return figure_too_large(field);
+  return *figure;
+}
+
+nlohmann::json decimal_json(Wide hundredths) {
+  if (auto figure = to_figure(hundredths)) {
+    if (*figure % 100 == 0) return *figure / 100;
+    return static_cast<double>(*figure) / 100.0;
+  }
   return static_cast<double>(hundredths) / 100.0;
 }
 
 nlohmann::json decimal_json(std::optional<int64_t> hundredths) {
+  if (!hundredths) return nullptr;
+  return decimal_json(*hundredths);
+}
+
+nlohmann::json decimal_json(std::optional<Wide> hundredths) {
   if (!hundredths) return nullptr;
   return decimal_json(*hundredths);
 }

@@ -18,6 +18,7 @@
 
 #include "api/api_error.h"
 #include "api/calendar.h"
+#include "api/ledger_math.h"
 
 namespace ledgora::api {
 
@@ -55,6 +56,14 @@ inline constexpr std::string_view kPositive = "must be greater than 0";
 inline constexpr std::string_view kOutOfBounds =
     "numeric value out of bounds (<12 digits>.<2 digits> expected)";
 inline constexpr std::string_view kAtMost100 = "must be less than or equal to 100";
+// A figure computed from the request (an amount, a payable weight, a VAT, a
+// balance or running total) would be past kMaxFigure.
+inline constexpr std::string_view kTooLarge = "result out of range: at most 90071992547409.92";
+
+// VALIDATION_FAILED naming `field` as the cause of a figure past kMaxFigure.
+ApiError figure_too_large(std::string field);
+// `value` as a storable figure, or figure_too_large(field).
+Outcome<int64_t> checked_figure(Wide value, const std::string& field);
 
 // Converts a JSON number to hundredths; nullopt when it has more than two
 // decimals or is out of range.
@@ -63,8 +72,11 @@ std::optional<int64_t> to_hundredths(double value);
 // Parses a decimal id ("42"); nullopt for anything else (INVALID_ID).
 std::optional<int64_t> parse_id(std::string_view text);
 
-// Hundredths as a JSON number (12345 → 123.45).
-nlohmann::json decimal_json(int64_t hundredths);
+// Hundredths as a JSON number (12345 → 123.45). Past kMaxFigure (only sums
+// that are reported, never stored, get there) it is the nearest double, which
+// is what any JSON reader would make of the exact digits anyway.
+nlohmann::json decimal_json(Wide hundredths);
 nlohmann::json decimal_json(std::optional<int64_t> hundredths);
+nlohmann::json decimal_json(std::optional<Wide> hundredths);
 
 }  // namespace ledgora::api
