@@ -52,7 +52,9 @@ struct ApiContext {
       exchange_desktop_code;
 };
 
-// Adds the api module's schema steps to `migrations`.
+// The api module's schema steps, oldest first.
+std::vector<db::MigrationStep> api_schema_steps();
+// Adds them to `migrations`.
 void register_api_schema(db::Migrations& migrations);
 
 // Registers the routes, CORS handling and the error envelope for unknown

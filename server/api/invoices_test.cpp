@@ -102,6 +102,16 @@ TEST_F(InvoiceTest, DeleteReleasesSalesAndTakesTheVatOff) {
   EXPECT_EQ(issue("A-1", {sale1_}).status, 201);
 }
 
+TEST_F(InvoiceTest, DeletedInvoiceIdsAreNeverGivenAgain) {
+  const std::string first = issue("A-1", {sale1_}).data()["id"];
+  ASSERT_EQ(s_.del("/api/v1/invoices/" + first, 1).status, 204);
+  const std::string second = issue("A-2", {sale2_}).data()["id"];
+  EXPECT_NE(second, first);
+  // The stale id reaches nothing, so it cannot delete the new invoice.
+  EXPECT_EQ(s_.del("/api/v1/invoices/" + first, 1).key(), "INVOICE_NOT_FOUND");
+  EXPECT_EQ(s_.get("/api/v1/invoices/" + second).status, 200);
+}
+
 TEST_F(InvoiceTest, VatOnALargeNetIsExact) {
   // 4,000,000,000 kg at 10,000 ₺: a net of 40 trillion ₺ at 100 % VAT.
   const std::string big = sale(buyer_, "2024-09-04", 4e9, 1e4);

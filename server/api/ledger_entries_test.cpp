@@ -319,6 +319,16 @@ TEST_F(LedgerTest, RunningFiguresPastTheExactRangeAreRefused) {
   EXPECT_EQ(grower()["balance"], 5e13);
 }
 
+TEST_F(LedgerTest, DeletedIdsAreNeverGivenAgain) {
+  const std::string first = deposit(100, nullptr).data()["id"];
+  ASSERT_EQ(s_.del("/api/v1/ledger-entries/" + first, std::nullopt).status, 204);
+  const std::string second = deposit(200, nullptr).data()["id"];
+  EXPECT_NE(second, first);
+  // A client still holding the deleted id cannot remove the new entry with it.
+  EXPECT_EQ(s_.del("/api/v1/ledger-entries/" + first, std::nullopt).status, 404);
+  EXPECT_EQ(s_.get("/api/v1/ledger-entries/" + second).status, 200);
+}
+
 TEST_F(LedgerTest, TwoUpdatesWithTheSameVersionOneWinsOneIsRefused) {
   const std::string id = deposit(100, nullptr).data()["id"];
   std::vector<int> statuses(2);

@@ -42,11 +42,13 @@ std::vector<std::string> Response::details() const {
   return out;
 }
 
-TestServer::TestServer(std::function<void(ApiContext&)> customize) {
+TestServer::TestServer(std::function<void(ApiContext&)> customize,
+                       std::function<void(db::Database&)> before_schema) {
   db_path_ = dir_.file("ledgora.db");
   {
     auto db = db::Database::open(db_path_);
     if (!db) throw std::runtime_error(db.error().message);
+    if (before_schema) before_schema(*db);
     db::Migrations migrations;
     register_api_schema(migrations);
     if (auto s = migrations.apply(*db); !s) throw std::runtime_error(s.error().message);

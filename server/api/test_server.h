@@ -40,8 +40,10 @@ struct Identity {
 class TestServer {
  public:
   // `customize` may change the context before mounting (provisioning hooks,
-  // exchange function...).
-  explicit TestServer(std::function<void(ApiContext&)> customize = {});
+  // exchange function...). `before_schema` gets the fresh database before the
+  // api schema is brought up to date (e.g. to lay down an older release's).
+  explicit TestServer(std::function<void(ApiContext&)> customize = {},
+                      std::function<void(db::Database&)> before_schema = {});
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
   ~TestServer();
