@@ -5,7 +5,7 @@
 #include "api/counterparties.h"
 #include "api/entry_store.h"
 #include "api/ledger_math.h"
-#include "api/turkish_text.h"
+#include "api/counterparty_keys.h"
 #include "db/database.h"
 #include "db/migrations.h"
 #include "db/transaction.h"
@@ -67,17 +67,21 @@ Result<Fixture> build_fixture(const std::string& path, int customers, int entrie
     std::string first = kFirst[i % 12],
                 last = std::string(kLast[(i / 12) % 12]) + " " + std::to_string(i);
     std::string title = "Alıcı Gıda " + std::to_string(i) + " A.Ş.";
-    std::string name = company ? title : first + " " + last;
+    const api::NameKeys keys =
+        api::name_keys({company ? "company" : "person",
+                        company ? std::nullopt : std::optional<std::string>(first),
+                        company ? std::nullopt : std::optional<std::string>(last),
+                        company ? std::optional<std::string>(title) : std::nullopt});
     cp->reset();
     cp->bind(1, f.org)
         .bind(2, company ? "company" : "person")
         .bind(3, company ? std::optional<std::string>() : first)
         .bind(4, company ? std::optional<std::string>() : last)
         .bind(5, company ? std::optional<std::string>(title) : std::nullopt)
-        .bind(6, name)
-        .bind(7, api::search_fold(name))
-        .bind(8, api::turkish_sort_key(company ? name : last))
-        .bind(9, api::turkish_sort_key(company ? name : first))
+        .bind(6, keys.display_name)
+        .bind(7, keys.search_text)
+        .bind(8, db::Blob{keys.sort_last})
+        .bind(9, db::Blob{keys.sort_first})
         .bind(10, int64_t{i});
     if (auto s = cp->run(); !s) return s.error();
     (company ? buyers : growers).push_back(db.last_insert_rowid());

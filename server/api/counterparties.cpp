@@ -3,6 +3,7 @@
 #include <map>
 
 #include "api/calendar.h"
+#include "api/counterparty_keys.h"
 #include "api/turkish_text.h"
 #include "api/validation.h"
 #include "db/sqlite_error.h"
@@ -72,6 +73,9 @@ struct CounterpartyBody {
   std::string kind;
   std::optional<std::string> first_name, last_name, company_name, tax_number, tax_office, phone,
       national_id, address, notes;
+  CounterpartyNames names() const {
+    return {kind, first_name, last_name, company_name, phone, national_id, tax_number};
+  }
 };
 
 bool digits(const std::optional<std::string>& s) {
@@ -109,26 +113,14 @@ Outcome<CounterpartyBody> read_body(const nlohmann::json& json) {
   return b;
 }
 
-std::string search_text(const CounterpartyBody& b, const std::string& name) {
-  std::string all = name;
-  for (const auto* part : {&b.first_name, &b.last_name, &b.company_name, &b.phone, &b.national_id,
-                           &b.tax_number}) {
-    if (*part) all += "\n" + **part;
-  }
-  if (b.phone) all += "\n" + digits_only(*b.phone);
-  return search_fold(all);
-}
-
 // Binds the shared columns ?3..?16 of insert and update.
 void bind_body(db::Statement& s, const CounterpartyBody& b) {
-  const std::string name = display_name(b.kind, b.first_name, b.last_name, b.company_name);
-  const std::string last = b.kind == "company" ? name : b.last_name.value_or("");
-  const std::string first = b.kind == "company" ? name : b.first_name.value_or("");
+  const NameKeys keys = name_keys(b.names());
   s.bind(3, b.kind).bind(4, b.first_name).bind(5, b.last_name).bind(6, b.company_name)
       .bind(7, b.tax_number).bind(8, b.tax_office).bind(9, b.phone).bind(10, b.national_id)
-      .bind(11, b.address).bind(12, b.notes).bind(13, name).bind(14, search_text(b, name))
-      .bind(15, turkish_sort_key(last) + '\x01' + turkish_sort_key(first))
-      .bind(16, turkish_sort_key(first) + '\x01' + turkish_sort_key(last));
+      .bind(11, b.address).bind(12, b.notes).bind(13, keys.display_name)
+      .bind(14, keys.search_text).bind(15, db::Blob{keys.sort_last})
+      .bind(16, db::Blob{keys.sort_first});
 }
 
 ApiError duplicate_national_id() {
@@ -262,15 +254,6 @@ Outcome<Reply> list(Request& r) {
 }
 
 }  // namespace
-
-std::string display_name(const std::string& kind, const std::optional<std::string>& first,
-                         const std::optional<std::string>& last,
-                         const std::optional<std::string>& company) {
-  if (kind == "company" && company) return *company;
-  std::string name = first.value_or("");
-  if (last) name += (name.empty() ? "" : " ") + *last;
-  return name.empty() ? company.value_or("") : name;
-}
 
 Outcome<nlohmann::json> load_counterparty(db::Database& db, const std::string& org, int64_t id) {
   LEDGORA_TRY(auto stmt, db.prepare(std::string("SELECT ") + kColumns +

@@ -23,9 +23,4 @@ Outcome<nlohmann::json> load_counterparty(db::Database& db, const std::string& o
 // Checks that `id` is a live counterparty of `org` (COUNTERPARTY_NOT_FOUND).
 Check require_counterparty(db::Database& db, const std::string& org, int64_t id);
 
-// Display name the server forms: "First Last" for a person, the title for a company.
-std::string display_name(const std::string& kind, const std::optional<std::string>& first,
-                         const std::optional<std::string>& last,
-                         const std::optional<std::string>& company);
-
 }  // namespace ledgora::api

@@ -160,6 +160,37 @@ TEST(Counterparties, SearchSortAndPaging) {
   EXPECT_EQ(bad_page.details().size(), 2u);
 }
 
+TEST(Counterparties, TurkishOrderAndSearchForNamesWithMarks) {
+  TestServer s;
+  for (const auto& [first, last] : std::vector<std::pair<std::string, std::string>>{
+           {"Kâmil", "Öz"}, {"Kuzey", "Er"}, {"Émile", "Zola"}, {"Îlhan", "Ünal"},
+           {"Şule", "Çağlar"}, {"Ümit", "Işık"}, {"Rûhi", "İnce"}, {"Ali", "Ağca"}}) {
+    testing::make_person(s, first, last);
+  }
+  testing::make_company(s, "İSTANBUL Gıda");
+  EXPECT_EQ(names(s.get("/api/v1/counterparties?sort=firstName")),
+            (std::vector<std::string>{"Ali Ağca", "Émile Zola", "Îlhan Ünal", "İSTANBUL Gıda",
+                                      "Kâmil Öz", "Kuzey Er", "Rûhi İnce", "Şule Çağlar",
+                                      "Ümit Işık"}));
+  EXPECT_EQ(names(s.get("/api/v1/counterparties?sort=lastName")),
+            (std::vector<std::string>{"Ali Ağca", "Şule Çağlar", "Kuzey Er", "Ümit Işık",
+                                      "Rûhi İnce", "İSTANBUL Gıda", "Kâmil Öz", "Îlhan Ünal",
+                                      "Émile Zola"}));
+  struct Search {
+    std::string q;
+    std::vector<std::string> expected;
+  } searches[] = {
+      {"kamil", {"Kâmil Öz"}},       {"KÂMİL", {"Kâmil Öz"}},       {"emile", {"Émile Zola"}},
+      {"istanbul", {"İSTANBUL Gıda"}}, {"ISTANBUL", {"İSTANBUL Gıda"}}, {"ilhan", {"Îlhan Ünal"}},
+      {"ruhi", {"Rûhi İnce"}},       {"caglar", {"Şule Çağlar"}},
+  };
+  for (const auto& q : searches) {
+    EXPECT_EQ(names(s.get("/api/v1/counterparties?q=" + httplib::detail::encode_query_param(q.q))),
+              q.expected)
+        << q.q;
+  }
+}
+
 TEST(Counterparties, MalformedIdsAreRefusedAsInvalid) {
   TestServer s;
   for (const char* id : {"abc", "0", "-4", "1e3"}) {

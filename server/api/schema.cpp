@@ -2,6 +2,7 @@
 // percentages in hundredths of a percent, all as INTEGER; every row carries
 // the organization it belongs to and every query filters by it.
 #include "api/api.h"
+#include "api/counterparty_keys.h"
 
 namespace ledgora::api {
 
@@ -272,7 +273,9 @@ CREATE INDEX ledger_by_day ON ledger_entries(org_id, entry_date, type, gross_wei
 }  // namespace
 
 std::vector<db::MigrationStep> api_schema_steps() {
-  return {kInitial, kAnalyticsIndexes, db::MigrationStep::rebuilding_tables(kIdsNeverReused)};
+  return {kInitial, kAnalyticsIndexes, db::MigrationStep::rebuilding_tables(kIdsNeverReused),
+          // Step 4: search texts and sort keys by ICU's Turkish rules.
+          db::MigrationStep(refresh_name_keys)};
 }
 
 void register_api_schema(db::Migrations& migrations) {

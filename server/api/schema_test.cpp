@@ -47,6 +47,12 @@ kâmil
   )sql").ok());
 }
 
+std::vector<std::string> names(const testing::Response& r) {
+  std::vector<std::string> out;
+  for (const auto& item : r.data()["items"]) out.push_back(item["displayName"]);
+  return out;
+}
+
 TEST(Schema, AnOlderDatabaseKeepsItsRecordsAndIdsAndNeverGivesAnIdTwice) {
   TestServer s({}, lay_down_older_release);
 
@@ -75,6 +81,13 @@ TEST(Schema, AnOlderDatabaseKeepsItsRecordsAndIdsAndNeverGivesAnIdTwice) {
                                               {"lastName", "Ağca"}})
                 .data()["id"],
             "6");
+
+  // The stored keys were made again by the Turkish rules.
+  EXPECT_EQ(names(s.get("/api/v1/counterparties?sort=lastName")),
+            (std::vector<std::string>{"Ali Ağca", "Kuzey Er", "İSTANBUL Gıda", "Kâmil Öz"}));
+  EXPECT_EQ(names(s.get("/api/v1/counterparties?q=kamil")), std::vector<std::string>{"Kâmil Öz"});
+  EXPECT_EQ(names(s.get("/api/v1/counterparties?q=ISTANBUL")),
+            std::vector<std::string>{"İSTANBUL Gıda"});
 
   auto db = db::Database::open(s.database_path());
   ASSERT_TRUE(db.ok());

@@ -1,115 +1,107 @@
 #include "api/turkish_text.h"
 
-#include <array>
+#include <unicode/coll.h>
+#include <unicode/translit.h>
+#include <unicode/ucol.h>
+#include <unicode/unistr.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace ledgora::api {
 
 namespace {
 
-struct Letter {
-  std::string_view upper, lower;
-};
+const icu::Locale& turkish() {
+  static const icu::Locale locale("tr");
+  return locale;
+}
 
-// The six letters whose two cases differ from ASCII folding, as UTF-8.
-constexpr std::array<Letter, 7> kSpecial = {{{"\xC3\x87", "\xC3\xA7"},    // Ç ç
-                                             {"\xC4\x9E", "\xC4\x9F"},    // Ğ ğ
-                                             {"\xC4\xB0", "i"},           // İ i
-                                             {"I", "\xC4\xB1"},           // I ı
-                                             {"\xC3\x96", "\xC3\xB6"},    // Ö ö
-                                             {"\xC5\x9E", "\xC5\x9F"},    // Ş ş
-                                             {"\xC3\x9C", "\xC3\xBC"}}};  // Ü ü
+// ICU's data ships inside libicu; a failure here is a broken installation,
+// not something a request could cause or recover from.
+[[noreturn]] void icu_unusable(const char* what, UErrorCode status) {
+  std::fprintf(stderr, "ledgora-server api: ICU %s: %s\n", what, u_errorName(status));
+  std::abort();
+}
 
-// The alphabet in order, lower case, as UTF-8.
-constexpr std::array<std::string_view, 29> kAlphabet = {
-    "a", "b", "c", "\xC3\xA7", "d", "e", "f", "g", "\xC4\x9F", "h", "\xC4\xB1", "i", "j", "k", "l",
-    "m", "n", "o", "\xC3\xB6", "p", "r", "s", "\xC5\x9F", "t", "u", "\xC3\xBC", "v", "y", "z"};
+// ICU objects may not be shared between threads without locking; each
+// request thread builds its own once.
+const icu::Collator& collator() {
+  thread_local const std::unique_ptr<icu::Collator> instance = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(turkish(), status));
+    if (U_FAILURE(status)) icu_unusable("collator", status);
+    c->setStrength(icu::Collator::SECONDARY);
+    return c;
+  }();
+  return *instance;
+}
 
-size_t utf8_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  if ((lead >> 3) == 0x1E) return 4;
-  return 1;
+icu::Transliterator& folder() {
+  thread_local const std::unique_ptr<icu::Transliterator> instance = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+        "NFD; [:Nonspacing Mark:] Remove; NFC; Latin-ASCII", UTRANS_FORWARD, status));
+    if (U_FAILURE(status)) icu_unusable("transliterator", status);
+    return t;
+  }();
+  return *instance;
+}
+
+icu::UnicodeString unicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// The collation key including ICU's terminating zero byte.
+std::vector<uint8_t> key_with_terminator(std::string_view text) {
+  const icu::UnicodeString u = unicode(text);
+  std::vector<uint8_t> key(64);
+  int32_t length = collator().getSortKey(u, key.data(), static_cast<int32_t>(key.size()));
+  if (static_cast<size_t>(length) > key.size()) {
+    key.resize(static_cast<size_t>(length));
+    length = collator().getSortKey(u, key.data(), length);
+  }
+  key.resize(static_cast<size_t>(length));
+  return key;
+}
+
+std::string without_terminator(const uint8_t* bytes, size_t length) {
+  if (length > 0 && bytes[length - 1] == 0) --length;
+  return std::string(reinterpret_cast<const char*>(bytes), length);
 }
 
 }  // namespace
 
-std::string turkish_lower(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    bool replaced = false;
-    for (const auto& letter : kSpecial) {
-      if (text.substr(i, letter.upper.size()) == letter.upper) {
-        out += letter.lower;
-        i += letter.upper.size();
-        replaced = true;
-        break;
-      }
-    }
-    if (replaced) continue;
-    char c = text[i];
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    ++i;
-  }
-  return out;
+std::string turkish_sort_key(std::string_view text) {
+  const auto key = key_with_terminator(text);
+  return without_terminator(key.data(), key.size());
+}
+
+std::string turkish_sort_key(std::string_view first, std::string_view second) {
+  const auto a = key_with_terminator(first);
+  const auto b = key_with_terminator(second);
+  // ICU's merge compares level by level, `first` before `second` on each: the
+  // letters of both fields decide before any mark does ("Kâmil Ali" before
+  // "Kamil Zeki").
+  std::vector<uint8_t> merged(a.size() + b.size());
+  const int32_t length =
+      ucol_mergeSortkeys(a.data(), static_cast<int32_t>(a.size()), b.data(),
+                         static_cast<int32_t>(b.size()), merged.data(),
+                         static_cast<int32_t>(merged.size()));
+  return without_terminator(merged.data(), static_cast<size_t>(length));
 }
 
 std::string search_fold(std::string_view text) {
-  static constexpr std::array<Letter, 6> kFold = {{{"\xC3\xA7", "c"},
-                                                   {"\xC4\x9F", "g"},
-                                                   {"\xC4\xB1", "i"},
-                                                   {"\xC3\xB6", "o"},
-                                                   {"\xC5\x9F", "s"},
-                                                   {"\xC3\xBC", "u"}}};
-  const std::string lower = turkish_lower(text);
+  icu::UnicodeString u = unicode(text);
+  u.toLower(turkish());
+  folder().transliterate(u);
   std::string out;
-  out.reserve(lower.size());
-  size_t i = 0;
-  while (i < lower.size()) {
-    bool folded = false;
-    for (const auto& f : kFold) {
-      if (std::string_view(lower).substr(i, f.upper.size()) == f.upper) {
-        out += f.lower;
-        i += f.upper.size();
-        folded = true;
-        break;
-      }
-    }
-    if (!folded) out += lower[i++];
-  }
+  u.toUTF8String(out);
   return out;
-}
-
-std::string turkish_sort_key(std::string_view text) {
-  const std::string lower = turkish_lower(text);
-  std::string key;
-  size_t i = 0;
-  while (i < lower.size()) {
-    size_t len = utf8_length(static_cast<unsigned char>(lower[i]));
-    std::string_view ch = std::string_view(lower).substr(i, len);
-    i += len;
-    unsigned char code = 0;
-    if (ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9') {
-      code = static_cast<unsigned char>(0x10 + (ch[0] - '0'));
-    } else if (ch == " ") {
-      code = 0x02;  // "Ak Su" before "Akar"
-    } else {
-      for (size_t a = 0; a < kAlphabet.size(); ++a) {
-        if (kAlphabet[a] == ch) code = static_cast<unsigned char>(0x20 + a);
-      }
-    }
-    if (code != 0) {
-      key += static_cast<char>(code);
-    } else {
-      // Anything else sorts after the letters, by its own bytes.
-      key += '\x7f';
-      key += ch;
-    }
-  }
-  return key;
 }
 
 std::string digits_only(std::string_view text) {
