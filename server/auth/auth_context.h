@@ -8,6 +8,8 @@
 
 #include "core/rsa_key.h"
 #include "db/connection_pool.h"
+#include "ids.h"
+#include "password_check.h"
 
 namespace ledgora::auth {
 
@@ -23,6 +25,7 @@ struct AuthSettings {
   std::int64_t session_lifetime_seconds = 7 * 24 * 3600;
   int email_code_max_attempts = 5;
   std::int64_t email_code_lifetime_seconds = 600;
+  PasswordLockout password_lockout;
 };
 
 struct AuthContext {
@@ -31,6 +34,7 @@ struct AuthContext {
   AuthSettings settings;
   std::string outbox_path;  // JSON lines of the "sent" mail (codes), see outbox.h
   std::string base_url;     // https://127.0.0.1:<port>, for image addresses and `iss`
+  Clock clock = now_ms;     // of password locks
 };
 
 }  // namespace ledgora::auth

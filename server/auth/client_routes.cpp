@@ -4,11 +4,11 @@
 #include "email_codes.h"
 #include "environment.h"
 #include "ids.h"
+#include "password_check.h"
 #include "records.h"
 #include "routes.h"
 #include "sessions.h"
 #include "sign_in_ticket.h"
-#include "users.h"
 
 namespace ledgora::auth {
 namespace {
@@ -262,8 +262,8 @@ Answer attempt_verification(Call& call) {
   if (!session) return err;
   const std::string strategy = call.param("strategy").value_or("");
   if (strategy == "password") {
-    auto check =
-        check_user_password(call.db, session->user_id, call.param("password").value_or(""));
+    auto check = check_user_password(call.db, session->user_id, call.param("password").value_or(""),
+                                     call.ctx.settings.password_lockout, call.ctx.clock);
     if (!check) return fail(check.error());
     if (check.value() == PasswordCheck::kLocked)
       return ServiceError{403, "user_locked",

@@ -6,10 +6,10 @@
 #include "email_codes.h"
 #include "ids.h"
 #include "images.h"
+#include "password_check.h"
 #include "records.h"
 #include "routes.h"
 #include "sessions.h"
-#include "users.h"
 
 namespace ledgora::auth {
 namespace {
@@ -290,7 +290,8 @@ Answer change_password(Call& call) {
   st->reset();
   if (!hash.empty() && !reset_required) {
     auto check =
-        check_user_password(call.db, s->user_id, call.param("current_password").value_or(""));
+        check_user_password(call.db, s->user_id, call.param("current_password").value_or(""),
+                            call.ctx.settings.password_lockout, call.ctx.clock);
     if (!check) return fail(check.error());
     if (check.value() == PasswordCheck::kLocked)
       return ServiceError{403, "user_locked",

@@ -45,57 +45,6 @@ Result<std::string> create_user(db::Database& db, const NewUser& user) {
   return id;
 }
 
-Result<PasswordCheck> check_user_password(db::Database& db, const std::string& user_id,
-                                          const std::string& password) {
-  auto st = db.prepare(
-      "SELECT COALESCE(password_hash, ''), COALESCE(locked_until, 0) FROM users WHERE id = ?");
-  if (!st) return st.error();
-  st->bind(1, user_id);
-  auto row = st->step();
-  if (!row) return row.error();
-  if (!row.value()) return PasswordCheck::kRejected;
-  const std::string hash = st->get_string(0);
-  const auto locked_until = st->get_int64(1);
-  st->reset();
-  const auto now = now_ms();
-  if (locked_until > now) return PasswordCheck::kLocked;
-  const bool ok = !hash.empty() && server::verify_password(password, hash);
-  auto upd = db.prepare(
-      ok ? "UPDATE users SET failed_password_attempts = 0, locked_until = NULL WHERE id = ?1"
-         : "UPDATE users SET"
-           " locked_until = CASE WHEN failed_password_attempts + 1 >= ?2 THEN ?3 END,"
-           " failed_password_attempts = CASE WHEN failed_password_attempts + 1 >= ?2 THEN 0"
-           " ELSE failed_password_attempts + 1 END WHERE id = ?1");
-  if (!upd) return upd.error();
-  upd->bind(1, user_id);
-  if (!ok) upd->bind(2, kMaxPasswordFailures).bind(3, now + kLockMs);
-  if (auto r = upd->run(); !r) return r.error();
-  if (ok) return PasswordCheck::kAccepted;
-  return PasswordCheck::kRejected;
-}
-
-Result<SignInCheck> check_password_sign_in(db::Database& db, const std::string& identifier,
-                                           const std::string& password) {
-  // A fixed dummy hash keeps the unknown-user path as slow as a real check.
-  static const std::string dummy = server::hash_password("ledgora-dummy").value();
-  auto st = db.prepare(
-      "SELECT id FROM users WHERE id IN (SELECT user_id FROM email_addresses WHERE email = ?1"
-      " UNION SELECT id FROM users WHERE username = ?1) LIMIT 1");
-  if (!st) return st.error();
-  st->bind(1, identifier);
-  auto row = st->step();
-  if (!row) return row.error();
-  if (!row.value()) {
-    (void)server::verify_password(password, dummy);
-    return SignInCheck{};
-  }
-  const std::string id = st->get_string(0);
-  st->reset();
-  auto check = check_user_password(db, id, password);
-  if (!check) return check.error();
-  return SignInCheck{check.value(), check.value() == PasswordCheck::kAccepted ? id : std::string()};
-}
-
 Result<std::string> unique_slug(db::Database& db, const std::string& name) {
   std::string slug;
   for (unsigned char c : name) {

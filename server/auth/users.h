@@ -1,6 +1,6 @@
 // Users of the instance as the seed and the web sign-in page need them:
-// creation with a verified primary e-mail, password checks, organizations.
-// Free functions over the caller's connection.
+// creation with a verified primary e-mail, organizations (password checks are
+// in password_check.h). Free functions over the caller's connection.
 #pragma once
 
 #include <optional>
@@ -24,29 +24,6 @@ struct NewUser {
 
 // Answers the new user's id. Fails on a taken address or username.
 Result<std::string> create_user(db::Database& db, const NewUser& user);
-
-enum class PasswordCheck { kAccepted, kRejected, kLocked };
-
-// After this many wrong passwords in a row the user is locked for kLockMs.
-inline constexpr int kMaxPasswordFailures = 10;
-inline constexpr std::int64_t kLockMs = 15 * 60 * 1000;
-
-// Checks `password` for the user `user_id`, counting failures: a wrong one
-// bumps the counter (locking the user at kMaxPasswordFailures), a right one
-// resets it. While locked every answer is kLocked, even for the right password.
-Result<PasswordCheck> check_user_password(db::Database& db, const std::string& user_id,
-                                          const std::string& password);
-
-struct SignInCheck {
-  PasswordCheck outcome = PasswordCheck::kRejected;
-  std::string user_id;  // set when accepted
-};
-
-// The user whose (any) e-mail address or username is `identifier`, checked
-// as above. Spends the hash time even for an unknown identifier, so timing
-// does not tell which users exist.
-Result<SignInCheck> check_password_sign_in(db::Database& db, const std::string& identifier,
-                                           const std::string& password);
 
 Result<std::string> create_organization(db::Database& db, const std::string& name,
                                         const std::string& creator_user_id,

@@ -1,10 +1,11 @@
-// Password checks and the lock after repeated failures, on a real SQLite file.
+// Users and their sign-in lookup, on a real SQLite file.
 #include "users.h"
 
 #include <gtest/gtest.h>
 
 #include "core/test_temp_dir.h"
 #include "db/migrations.h"
+#include "password_check.h"
 #include "schema.h"
 
 namespace ledgora::auth {
@@ -37,21 +38,6 @@ TEST_F(UsersTest, SignInFindsTheUserByAnyCaseOfTheAddress) {
             PasswordCheck::kRejected);
   EXPECT_FALSE(create_user(*db, {.email = "AYSE@ornek.test"}).ok())
       << "addresses are unique in any case";
-}
-
-TEST_F(UsersTest, RepeatedFailuresLockTheUserEvenAgainstTheRightPassword) {
-  for (int i = 0; i < kMaxPasswordFailures - 1; ++i)
-    ASSERT_EQ(check_user_password(*db, user, "yanlis").value(), PasswordCheck::kRejected);
-  // A success before the limit starts the count again.
-  ASSERT_EQ(check_user_password(*db, user, "Parola.2024").value(), PasswordCheck::kAccepted);
-  for (int i = 0; i < kMaxPasswordFailures; ++i) (void)check_user_password(*db, user, "yanlis");
-  EXPECT_EQ(check_user_password(*db, user, "Parola.2024").value(), PasswordCheck::kLocked);
-  EXPECT_EQ(check_password_sign_in(*db, "ayse@ornek.test", "Parola.2024")->outcome,
-            PasswordCheck::kLocked);
-
-  auto expire = db->prepare("UPDATE users SET locked_until = 1");
-  ASSERT_TRUE(expire.ok() && expire->run().ok());
-  EXPECT_EQ(check_user_password(*db, user, "Parola.2024").value(), PasswordCheck::kAccepted);
 }
 
 }  // namespace

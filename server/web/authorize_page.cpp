@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "auth/desktop_code.h"
+#include "auth/password_check.h"
 #include "auth/users.h"
 #include "authorize_request.h"
 
@@ -112,7 +113,8 @@ void redirect(httplib::Response& res, const std::string& location) {
 
 }  // namespace
 
-void mount_web(httplib::Server& server, db::ConnectionPool& pool) {
+void mount_web(httplib::Server& server, db::ConnectionPool& pool,
+               const auth::PasswordLockout& lockout, auth::Clock clock) {
   server.Get("/desktop/authorize", [](const httplib::Request& req, httplib::Response& res) {
     auto r = parse_authorize_request(req.get_param_value("port"), req.get_param_value("state"),
                                      req.get_param_value("code_challenge"));
@@ -120,7 +122,8 @@ void mount_web(httplib::Server& server, db::ConnectionPool& pool) {
     send_form(res, 200, r.value(), "", "");
   });
 
-  server.Post("/desktop/authorize", [&pool](const httplib::Request& req, httplib::Response& res) {
+  server.Post("/desktop/authorize", [&pool, lockout, clock = std::move(clock)](
+                                        const httplib::Request& req, httplib::Response& res) {
     auto r = parse_authorize_request(req.get_param_value("port"), req.get_param_value("state"),
                                      req.get_param_value("code_challenge"));
     if (!r) return send_invalid(res);
@@ -137,7 +140,7 @@ void mount_web(httplib::Server& server, db::ConnectionPool& pool) {
                        "Şu an giriş yapılamıyor. Biraz sonra tekrar deneyin.");
     }
     db::Database& db = *lease.value();
-    auto user = auth::check_password_sign_in(db, email, password);
+    auto user = auth::check_password_sign_in(db, email, password, lockout, clock);
     if (!user) {
       std::cerr << "web: " << user.error().message << std::endl;
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");

@@ -7,11 +7,14 @@
 
 #include <httplib.h>
 
+#include "auth/password_check.h"
 #include "db/connection_pool.h"
 
 namespace ledgora::web {
 
-// `pool` must outlive the server's serving.
-void mount_web(httplib::Server& server, db::ConnectionPool& pool);
+// `pool` must outlive the server's serving. Wrong passwords lock the user as
+// `lockout` says, timed by `clock`.
+void mount_web(httplib::Server& server, db::ConnectionPool& pool,
+               const auth::PasswordLockout& lockout = {}, auth::Clock clock = auth::now_ms);
 
 }  // namespace ledgora::web

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "auth/desktop_code.h"
 #include "auth/schema.h"
 #include "auth/sign_in_ticket.h"
@@ -29,15 +35,16 @@ class AuthorizePageTest : public ::testing::Test {
                .value();
     org = auth::create_organization(db.value(), "Org", user).value();
     pool = std::make_unique<db::ConnectionPool>(path);
-    mount_web(listener.server(), *pool);
+    mount_web(listener.server(), *pool, lockout, [this] { return now.load(); });
     ASSERT_TRUE(listener.start(0).ok());
     client = std::make_unique<httplib::Client>("127.0.0.1", listener.port());
   }
-  httplib::Result submit(httplib::Params form) {
+  httplib::Result submit(httplib::Params form) { return submit_with(*client, std::move(form)); }
+  httplib::Result submit_with(httplib::Client& c, httplib::Params form) {
     form.emplace("port", "54321");
     form.emplace("state", state);
     form.emplace("code_challenge", challenge);
-    return client->Post("/desktop/authorize", form);
+    return c.Post("/desktop/authorize", form);
   }
 
   server::TempDir tmp;
@@ -45,6 +52,8 @@ class AuthorizePageTest : public ::testing::Test {
   server::Listener listener{{.name = "web"}};
   std::unique_ptr<httplib::Client> client;
   std::string user, org;
+  const auth::PasswordLockout lockout;
+  std::atomic<std::int64_t> now{1'700'000'000'000};
   const std::string verifier = server::random_token(48);
   const std::string state = server::random_token(24);
   const std::string challenge = server::base64url_encode(server::sha256(verifier));
@@ -127,6 +136,44 @@ TEST_F(AuthorizePageTest, ALockedUserIsToldSoAndGetsNoCode) {
   EXPECT_EQ(res->status, 429);
   EXPECT_NE(res->body.find("geçici olarak kilitlendi"), std::string::npos);
   EXPECT_TRUE(res->get_header_value("Location").empty());
+}
+
+TEST_F(AuthorizePageTest, ParallelWrongPasswordsLockTheUserAfterTheAllowedNumber) {
+  constexpr int kGuesses = 50;
+  constexpr int kThreads = 16;
+  std::atomic<int> next{0};
+  std::mutex mutex;
+  std::map<int, int> statuses;  // HTTP status -> count; 0: no answer
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      httplib::Client c("127.0.0.1", listener.port());
+      c.set_read_timeout(60, 0);
+      while (next.fetch_add(1) < kGuesses) {
+        auto res = submit_with(
+            c, {{"email", "ayse@ornek.test"}, {"password", "yanlis"}, {"action", "sign_in"}});
+        std::lock_guard lock(mutex);
+        ++statuses[res ? res->status : 0];
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(statuses[401], lockout.max_failures) << "only the allowed guesses are checked";
+  EXPECT_EQ(statuses[429], kGuesses - lockout.max_failures);
+
+  const httplib::Params right = {
+      {"email", "ayse@ornek.test"}, {"password", "Parola.2024"}, {"action", "sign_in"}};
+  auto refused = submit(right);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 429) << "the right password waits for the lock to end";
+  now += lockout.lock_ms - 1;
+  refused = submit(right);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 429);
+  now += 1;
+  auto signed_in = submit(right);
+  ASSERT_TRUE(signed_in);
+  EXPECT_EQ(signed_in->status, 303);
 }
 
 TEST_F(AuthorizePageTest, APostWithATamperedRequestIsRefused) {
