@@ -25,6 +25,8 @@ struct AuthSettings {
   std::int64_t session_lifetime_seconds = 7 * 24 * 3600;
   int email_code_max_attempts = 5;
   std::int64_t email_code_lifetime_seconds = 600;
+  // A new code to an address that got one this recently is refused.
+  std::int64_t email_code_resend_seconds = 30;
   PasswordLockout password_lockout;
 };
 
@@ -34,7 +36,7 @@ struct AuthContext {
   AuthSettings settings;
   std::string outbox_path;  // JSON lines of the "sent" mail (codes), see outbox.h
   std::string base_url;     // https://127.0.0.1:<port>, for image addresses and `iss`
-  Clock clock = now_ms;     // of password locks
+  Clock clock = now_ms;     // of password locks and e-mail codes
 };
 
 }  // namespace ledgora::auth

@@ -239,10 +239,10 @@ Answer prepare_verification(Call& call) {
     return param_error("form_param_value_invalid", "email_address_id", "unknown e-mail address");
   const std::string email = st->get_string(0);
   st->reset();
-  if (auto r =
-          issue_email_code(call.db, call.ctx, {"reverification", session->id, email_id, email});
-      !r)
-    return fail(r.error());
+  auto issued =
+      issue_email_code(call.db, call.ctx, {"reverification", session->id, email_id, email});
+  if (!issued) return fail(issued.error());
+  if (auto refused = code_issue_error(issued.value())) return *refused;
   auto j = verification_json(
       call, session.value(), "needs_first_factor",
       {{"object", "verification"},

@@ -1,15 +1,16 @@
 // Six-digit e-mail codes (address verification, re-verification). A new code
 // replaces the subject's previous one; the code goes to the outbox and only
-// its digest is stored. Checks compare digests in constant time and count
-// attempts.
+// its digest is stored. An address gets at most one code per resend pause.
+// Checks compare digests in constant time and count attempts atomically.
+// The connection must not be inside a transaction.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "auth_context.h"
-#include "fapi_call.h"
 #include "db/database.h"
+#include "fapi_call.h"
 #include "ledgora/result.h"
 
 namespace ledgora::auth {
@@ -23,7 +24,15 @@ struct CodeTarget {
   std::string email;
 };
 
-Status issue_email_code(db::Database& db, const AuthContext& ctx, const CodeTarget& target);
+enum class CodeIssue { kSent, kTooSoon };
+
+// kTooSoon, sending nothing, while the target address got a code (for any
+// purpose) within the last email_code_resend_seconds.
+Result<CodeIssue> issue_email_code(db::Database& db, const AuthContext& ctx,
+                                   const CodeTarget& target);
+
+// The service's error for a refused new code (429 too_many_requests); none when sent.
+std::optional<ServiceError> code_issue_error(CodeIssue issue);
 
 // On acceptance the code is deleted (single use).
 Result<CodeCheck> check_email_code(db::Database& db, const AuthContext& ctx,

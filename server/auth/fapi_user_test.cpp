@@ -2,6 +2,9 @@
 // sessions, profile image, re-verification, deletion.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+
 #include "ids.h"
 #include "test_auth_server.h"
 
@@ -104,6 +107,76 @@ TEST_F(FapiUserTest, TooManyWrongCodesBurnTheCode) {
     last = client.post(e + "/attempt_verification", {{"code", bad}}).code();
   EXPECT_EQ(last, "too_many_attempts");
   EXPECT_EQ(client.post(e + "/attempt_verification", {{"code", code}}).code(), "too_many_attempts");
+}
+
+// Error codes of the replies with their counts ("" for successes).
+std::map<std::string, int> tally(const std::vector<FapiReply>& replies) {
+  std::map<std::string, int> codes;
+  for (const auto& r : replies) ++codes[r.code()];
+  return codes;
+}
+
+TEST_F(FapiUserTest, ParallelWrongCodesGetNoMoreThanTheAllowedAttempts) {
+  auto added = client.post("/v1/me/email_addresses", {{"email_address", "yeni@ornek.test"}});
+  const std::string e = "/v1/me/email_addresses/" + added.body["response"]["id"].get<std::string>();
+  ASSERT_EQ(client.post(e + "/prepare_verification", {{"strategy", "email_code"}}).status, 200);
+  const std::string code = server.last_code("yeni@ornek.test", "email_verification");
+  const std::string bad = code == "000000" ? "111111" : "000000";
+  const int allowed = server.context().settings.email_code_max_attempts;
+  constexpr int kGuesses = 40;
+  auto codes = tally(send_in_parallel(server, client, kGuesses, [&](FapiClient& c) {
+    return c.post(e + "/attempt_verification", {{"code", bad}});
+  }));
+  // The last allowed wrong guess already answers too_many_attempts.
+  EXPECT_EQ(codes["form_code_incorrect"], allowed - 1);
+  EXPECT_EQ(codes["too_many_attempts"], kGuesses - (allowed - 1));
+  EXPECT_EQ(client.post(e + "/attempt_verification", {{"code", code}}).code(), "too_many_attempts");
+}
+
+TEST_F(FapiUserTest, ANewCodeToTheSameAddressWaitsForTheResendPause) {
+  std::atomic<std::int64_t> now{now_ms()};
+  server.context().clock = [&now] { return now.load(); };
+  auto added = client.post("/v1/me/email_addresses", {{"email_address", "yeni@ornek.test"}});
+  const std::string new_id = added.body["response"]["id"];
+  const std::string primary_id =
+      added.body["client"]["sessions"][0]["user"]["primary_email_address_id"];
+  struct Case {
+    std::string email, purpose, path;
+    httplib::Params form;
+  };
+  const Case cases[] = {
+      {"yeni@ornek.test",
+       "email_verification",
+       "/v1/me/email_addresses/" + new_id + "/prepare_verification",
+       {{"strategy", "email_code"}}},
+      {"ayse@ornek.test",
+       "reverification",
+       "/v1/client/sessions/" + client.session_id + "/verify/prepare_first_factor",
+       {{"strategy", "email_code"}, {"email_address_id", primary_id}}},
+  };
+  const std::int64_t pause_ms = server.context().settings.email_code_resend_seconds * 1000;
+  for (const auto& c : cases) {
+    auto replies = send_in_parallel(server, client, 12,
+                                    [&](FapiClient& own) { return own.post(c.path, c.form); });
+    auto codes = tally(replies);
+    EXPECT_EQ(codes[""], 1) << c.purpose;
+    EXPECT_EQ(codes["too_many_requests"], 11) << c.purpose;
+    EXPECT_EQ(server.codes(c.email, c.purpose).size(), 1u) << c.purpose;
+    for (const auto& r : replies) {
+      if (r.code().empty()) continue;
+      EXPECT_EQ(r.status, 429) << c.purpose;
+      EXPECT_EQ(r.body["errors"][0]["long_message"], r.body["errors"][0]["message"]);
+      EXPECT_TRUE(r.body["errors"][0]["meta"].is_object());
+      break;
+    }
+
+    now += pause_ms - 1;
+    EXPECT_EQ(client.post(c.path, c.form).code(), "too_many_requests") << c.purpose;
+    now += 1;
+    auto again = client.post(c.path, c.form);
+    EXPECT_EQ(again.status, 200) << c.purpose << again.raw;
+    EXPECT_EQ(server.codes(c.email, c.purpose).size(), 2u) << c.purpose;
+  }
 }
 
 TEST_F(FapiUserTest, SecurityRelevantChangesNeedARecentVerification) {

@@ -116,6 +116,9 @@ CREATE TABLE desktop_codes (
                           R"sql(
 ALTER TABLE users ADD COLUMN failed_password_attempts INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE users ADD COLUMN locked_until INTEGER;
+)sql",
+                          R"sql(
+CREATE INDEX verification_codes_email ON verification_codes(email_id, created_at);
 )sql"});
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "fapi.h"
 #include "ledgora/build_settings.h"
@@ -65,14 +68,21 @@ std::string TestAuthServer::ticket_for(const std::string& user_id) {
   return t.ok() ? t.value() : std::string();
 }
 
-std::string TestAuthServer::last_code(const std::string& email, const std::string& purpose) const {
+std::vector<std::string> TestAuthServer::codes(const std::string& email,
+                                               const std::string& purpose) const {
   std::ifstream in(data_->outbox_path());
-  std::string line, code;
+  std::string line;
+  std::vector<std::string> found;
   while (std::getline(in, line)) {
     auto j = nlohmann::json::parse(line);
-    if (j["to"] == email && j["purpose"] == purpose) code = j["code"];
+    if (j["to"] == email && j["purpose"] == purpose) found.push_back(j["code"]);
   }
-  return code;
+  return found;
+}
+
+std::string TestAuthServer::last_code(const std::string& email, const std::string& purpose) const {
+  auto found = codes(email, purpose);
+  return found.empty() ? std::string() : found.back();
 }
 
 FapiClient::FapiClient(const TestAuthServer& server)
@@ -125,6 +135,31 @@ std::string FapiClient::sign_in(const std::string& ticket) {
   if (r.status != 200) return {};
   session_id = r.body["response"]["created_session_id"];
   return session_id;
+}
+
+std::vector<FapiReply> send_in_parallel(const TestAuthServer& server, const FapiClient& client,
+                                        int count,
+                                        const std::function<FapiReply(FapiClient&)>& request,
+                                        int threads) {
+  std::atomic<int> next{0};
+  std::mutex mutex;
+  std::vector<FapiReply> replies;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      FapiClient own(server);
+      own.session_id = client.session_id;
+      own.token = client.token;
+      own.native = client.native;
+      while (next.fetch_add(1) < count) {
+        FapiReply reply = request(own);
+        std::lock_guard lock(mutex);
+        replies.push_back(std::move(reply));
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  return replies;
 }
 
 }  // namespace ledgora::auth

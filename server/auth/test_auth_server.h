@@ -6,10 +6,12 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "auth_context.h"
 #include "core/data_dir.h"
@@ -45,7 +47,8 @@ class TestAuthServer {
   std::string add_user(const std::string& email, const std::string& password = "Parola.2024",
                        bool can_create = true);
   std::string ticket_for(const std::string& user_id);
-  // Last code sent to `email` for `purpose`.
+  // Codes sent to `email` for `purpose`, oldest first, and the last of them.
+  std::vector<std::string> codes(const std::string& email, const std::string& purpose) const;
   std::string last_code(const std::string& email, const std::string& purpose) const;
 
  private:
@@ -80,5 +83,12 @@ class FapiClient {
   FapiReply finish(const httplib::Result& res);
   std::unique_ptr<httplib::SSLClient> http_;
 };
+
+// Sends `count` requests at once, as `client` (same token and session) from
+// `threads` connections of their own; answers in the order they finished.
+std::vector<FapiReply> send_in_parallel(const TestAuthServer& server, const FapiClient& client,
+                                        int count,
+                                        const std::function<FapiReply(FapiClient&)>& request,
+                                        int threads = 16);
 
 }  // namespace ledgora::auth

@@ -213,9 +213,9 @@ Answer prepare_email(Call& call) {
   if (!email) return err;
   if (call.param("strategy").value_or("email_code") != "email_code")
     return param_error("form_param_value_invalid", "strategy", "strategy must be email_code");
-  if (auto r = issue_email_code(call.db, call.ctx, {"email_verification", id, id, email.value()});
-      !r)
-    return fail(r.error());
+  auto issued = issue_email_code(call.db, call.ctx, {"email_verification", id, id, email.value()});
+  if (!issued) return fail(issued.error());
+  if (auto refused = code_issue_error(issued.value())) return *refused;
   auto j = email_json(call.db, id);
   if (!j) return fail(j.error());
   json v = j.value();
