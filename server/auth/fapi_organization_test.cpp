@@ -1,6 +1,8 @@
 // Organizations, memberships, invitations and roles over real TLS.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "test_auth_server.h"
 #include "users.h"
 
@@ -149,6 +151,41 @@ TEST_F(FapiOrganizationTest, InvitationsRespectTheSeatLimitAndAreAcceptedByTheIn
             "invitation_already_accepted");
   EXPECT_EQ(member.post("/v1/me/organization_invitations/" + inv + "/accept").status, 404)
       << "only the invited address may accept";
+}
+
+TEST_F(FapiOrganizationTest, OneRequestInvitesAtMostAHundredAddresses) {
+  // Repeats differ in letter case: the form parser drops exact repeats itself.
+  const auto form = [](int count, bool distinct) {
+    httplib::Params p = {{"role", "org:member"}};
+    for (int i = 0; i < count; ++i) {
+      std::string local = distinct ? "kisi" + std::to_string(i) : "kisiadi";
+      if (!distinct)
+        for (std::size_t b = 0; b < local.size(); ++b)
+          if (i & (1 << b)) local[b] = char(std::toupper(local[b]));
+      p.emplace("email_address", local + "@ornek.test");
+    }
+    return p;
+  };
+  struct Case {
+    int count;
+    bool distinct;
+    int status;
+    std::string code;
+  };
+  const Case cases[] = {
+      {101, true, 422, "form_param_value_invalid"},
+      {101, false, 422, "form_param_value_invalid"},  // counted before repeats merge
+      {100, true, 200, ""},
+  };
+  for (const auto& c : cases) {
+    auto r = admin.post(o() + "/invitations/bulk", form(c.count, c.distinct));
+    EXPECT_EQ(r.status, c.status) << c.count << (c.distinct ? " distinct" : " repeated");
+    EXPECT_EQ(r.code(), c.code) << c.count;
+    if (!c.code.empty()) {
+      EXPECT_EQ(r.param(), "email_address");
+    }
+  }
+  EXPECT_EQ(admin.get(o() + "/invitations?status=pending").body["response"]["total_count"], 100);
 }
 
 TEST_F(FapiOrganizationTest, DeletingNeedsReverificationAndClearsActiveSessions) {

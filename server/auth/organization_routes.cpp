@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
+#include <set>
 
 #include "db/transaction.h"
 #include "ids.h"
@@ -16,6 +17,7 @@ namespace ledgora::auth {
 namespace {
 
 const std::string kId = R"(([A-Za-z0-9_]+))";
+constexpr std::size_t kMaxInvitationsPerRequest = 100;
 
 Answer fail(const Error& e) { return internal_error(e.message); }
 
@@ -166,16 +168,19 @@ Answer invite(Call& call) {
   const std::string org = call.path_param(0);
   if (auto m = admin_of(call, org, err); !m) return err;
   static const std::regex email_pattern(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
+  const auto requested = call.params("email_address");
+  // Bounds the work one request can ask for, repeats included.
+  if (requested.size() > kMaxInvitationsPerRequest)
+    return param_error(
+        "form_param_value_invalid", "email_address",
+        "at most " + std::to_string(kMaxInvitationsPerRequest) + " addresses per request");
   std::vector<std::string> emails;
-  for (const auto& e : call.params("email_address")) {
-    const bool repeated = std::any_of(emails.begin(), emails.end(), [&](const std::string& seen) {
-      return seen.size() == e.size() &&
-             std::equal(seen.begin(), seen.end(), e.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-             });
-    });
-    if (!repeated) emails.push_back(e);
+  std::set<std::string> seen;  // lower-cased: the same address in any case is one invitation
+  for (const auto& e : requested) {
+    std::string key = e;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (seen.insert(std::move(key)).second) emails.push_back(e);
   }
   if (emails.empty())
     return param_error("form_param_missing", "email_address", "email_address is required");
@@ -194,13 +199,15 @@ Answer invite(Call& call) {
   const auto used = org_row.value()["members_count"].get<std::int64_t>() +
                     org_row.value()["pending_invitations_count"].get<std::int64_t>();
   // Address problems first: they say more than a full organization does.
+  auto dup = call.db.prepare(
+      "SELECT EXISTS (SELECT 1 FROM invitations WHERE organization_id = ?1 AND email = ?2 AND"
+      " status = 'pending'), EXISTS (SELECT 1 FROM memberships m JOIN email_addresses a ON"
+      " a.user_id = m.user_id WHERE m.organization_id = ?1 AND a.email = ?2)");
+  if (!dup) return fail(dup.error());
+  dup->bind(1, org);
   for (const auto& e : emails) {
-    auto dup = call.db.prepare(
-        "SELECT EXISTS (SELECT 1 FROM invitations WHERE organization_id = ?1 AND email = ?2 AND"
-        " status = 'pending'), EXISTS (SELECT 1 FROM memberships m JOIN email_addresses a ON"
-        " a.user_id = m.user_id WHERE m.organization_id = ?1 AND a.email = ?2)");
-    if (!dup) return fail(dup.error());
-    dup->bind(1, org).bind(2, e);
+    dup->reset();
+    dup->bind(2, e);
     if (auto r = dup->step(); !r) return fail(r.error());
     if (dup->get_int64(1) != 0)
       return param_error("already_a_member_in_organization", "email_address",
@@ -208,6 +215,7 @@ Answer invite(Call& call) {
     if (dup->get_int64(0) != 0)
       return param_error("duplicate_record", "email_address", e + " is already invited", 400);
   }
+  dup->reset();
   if (max > 0 && used + std::int64_t(emails.size()) > max)
     return ServiceError{403, "organization_membership_quota_exceeded", "The organization is full"};
   json created = json::array();
