@@ -24,7 +24,13 @@ Result<std::filesystem::path> ensure_app_data_dir(std::string_view identifier);
 // caller checks the scope first. Main thread.
 Status open_url(const std::string& url);
 
-// Replaces the process with a fresh start of the same program and arguments.
+// The path of the running program's file. After an update replaced that
+// file, this is the path of the new file, not the old image the process
+// still runs. Fails with the operating system's text.
+Result<std::filesystem::path> running_program_path();
+
+// Replaces the process with a fresh start of the same program (the file now
+// at running_program_path(), else the running image) and arguments.
 // Returns only on failure.
 Status restart_process();
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "auth_callback/unique_fd.h"
+#include "platform/system.h"
 #include "updater/tar_gz_archive.h"
 #include "updater/updater.h"
 
@@ -34,10 +35,9 @@ Status write_all(int fd, std::string_view data, const std::string& path) {
 }  // namespace
 
 Result<ArchiveInstaller> ArchiveInstaller::for_running_program() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return os_error("locating the program", ec.value());
-  return ArchiveInstaller(exe);
+  auto program = running_program_path();
+  if (!program) return os_error("locating the program", program.error().code);
+  return ArchiveInstaller(std::move(*program));
 }
 
 Status ArchiveInstaller::install(std::string_view archive) {

@@ -18,7 +18,7 @@ class ArchiveInstaller final : public updater::Installer {
   // `target` is the installed program file to replace.
   explicit ArchiveInstaller(std::filesystem::path target) : target_(std::move(target)) {}
 
-  // The running program's file (the target of /proc/self/exe).
+  // The running program's file, also after an earlier update replaced it.
   static Result<ArchiveInstaller> for_running_program();
 
   Status install(std::string_view archive) override;

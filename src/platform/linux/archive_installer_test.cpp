@@ -93,4 +93,18 @@ TEST(ArchiveInstallerForRunningProgramTest, TargetsThisExecutable) {
   EXPECT_EQ(installer->target().filename(), "archive_installer_test");
 }
 
+TEST(ArchiveInstallerForRunningProgramTest, TargetsTheFileAtThePathAfterAnUpdateReplacedIt) {
+  // As after an install whose restart failed: the running image's file has
+  // been replaced, and the kernel now names it "<path> (deleted)".
+  const fs::path program = fs::read_symlink("/proc/self/exe");
+  const fs::path copy = program.string() + ".replacing";
+  fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+  fs::rename(copy, program);  // the same bytes, a new file
+  ASSERT_TRUE(fs::read_symlink("/proc/self/exe").string().ends_with(" (deleted)"));
+
+  auto installer = ledgora::platform::ArchiveInstaller::for_running_program();
+  ASSERT_TRUE(installer.ok()) << installer.error().message;
+  EXPECT_EQ(installer->target(), program);
+}
+
 }  // namespace

@@ -83,6 +83,16 @@ std::vector<std::string> command_line_arguments() {
   return args;
 }
 
+Result<std::filesystem::path> running_program_path() {
+  std::error_code ec;
+  std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return make_error("cannot locate the running program: " + ec.message(), ec.value());
+  // The kernel marks a replaced or removed file so.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
+  return std::filesystem::path(program);
+}
+
 Status restart_process() {
   // The same program and arguments.
   std::vector<std::string> args = read_cmdline();
@@ -101,12 +111,7 @@ Status restart_process() {
   argv.push_back(nullptr);
   // After an update the running image's file has been replaced: start the
   // file now at that path, not the old image /proc/self/exe still names.
-  std::error_code ec;
-  std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
-  if (ec || program.empty()) program = "/proc/self/exe";
-  ::execv(program.c_str(), argv.data());
+  if (auto program = running_program_path()) ::execv(program->c_str(), argv.data());
   // The file is gone without a replacement: start the running image again.
   ::execv("/proc/self/exe", argv.data());
   const int err = errno;
