@@ -6,10 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "clerk_fapi/testing/silent_server.h"
 #include "clerk_fapi/testing/test_tls_server.h"
 
 namespace {
@@ -189,6 +191,42 @@ TEST_F(ClerkFetchTest, UntrustedCertificateIsRefused) {
   EXPECT_NE(response.error().message.find("certificate"), std::string::npos)
       << response.error().message;
   EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(ClerkFetchTest, StalledConnectionFailsWithATimeOut) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    bool handshake;    // false: the server accepts and never says a word
+    std::string head;  // sent before the server goes silent; empty = nothing
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no TLS handshake", false, "", "Timeout was reached: SSL connection timeout"},
+      {"no response head", true, "", "Timeout was reached: Operation too slow."},
+      {"body cut short", true, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n{}",
+       "Timeout was reached: Operation too slow."},
+  };
+  for (const auto& c : cases) {
+    clerk_fapi::testing::SilentServer silent;
+    clerk_fapi::testing::TestTlsServer stalling;
+    stalling.set_response(c.head);
+    stalling.stall_after_response();
+    std::ofstream(ca_file_) << stalling.ca_pem();
+    auto config = clerk_fapi::make_relay_config("127.0.0.1", ".clerk.accounts.dev", ca_file_);
+    ASSERT_TRUE(config.ok()) << config.error().message;
+    config->connect_timeout = 1s;
+    config->stall_timeout = 1s;
+    const std::string url = c.handshake ? stalling.url("/v1/client") : silent.url("/v1/client");
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto response = clerk_fapi::clerk_fetch({url, "GET", {}, std::nullopt}, config.value());
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(response.ok()) << c.what;
+    EXPECT_TRUE(response.error().message.starts_with(c.error))
+        << c.what << ": " << response.error().message;
+    EXPECT_LT(took, 10s) << c.what;
+  }
 }
 
 }  // namespace

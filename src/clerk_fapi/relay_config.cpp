@@ -30,7 +30,8 @@ std::string default_ca_file() {
 
 ledgora::Result<RelayConfig> make_relay_config(std::string production_host, std::string dev_suffix,
                                                const std::string& extra_ca_file) {
-  RelayConfig config{std::move(production_host), std::move(dev_suffix), nullptr};
+  RelayConfig config{.production_host = std::move(production_host),
+                     .dev_suffix = std::move(dev_suffix)};
   if (extra_ca_file.empty()) return config;
 
   auto extra = read_file(extra_ca_file);

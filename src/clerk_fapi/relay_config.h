@@ -1,6 +1,7 @@
 // What the relay needs besides the request: the host rule and the trust store.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,11 @@ struct RelayConfig {
   // plus an extra CA. Null means libcurl's default (the system store only).
   // Verification is never switched off.
   std::shared_ptr<const std::string> ca_bundle;
+  // A stalled service fails a call instead of holding it forever: the
+  // connection (TCP and TLS handshake) must be made within connect_timeout,
+  // and a transfer that moves no byte for stall_timeout is given up.
+  std::chrono::seconds connect_timeout{30};
+  std::chrono::seconds stall_timeout{30};
 };
 
 // Builds a config; with a non-empty `extra_ca_file`, reads the system CA

@@ -1,7 +1,6 @@
 #include "lib/application.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "lib/asset_lookup.h"
 #include "lib/bridge_script.h"
@@ -60,10 +59,8 @@ Result<std::unique_ptr<Application>> Application::build(AppContext context, Comm
   } else {
     platform::log_warning("application data directory unavailable: " + dir.error().message);
   }
-  const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
-  app->bridge_ =
-      std::make_unique<Bridge>(std::string(kMainWindowLabel), token, ctx.permissions, app->table_,
-                               app->shell_->host(), std::move(data_dir), workers);
+  app->bridge_ = std::make_unique<Bridge>(std::string(kMainWindowLabel), token, ctx.permissions,
+                                          app->table_, app->shell_->host(), std::move(data_dir));
   register_platform_services(app->table_, *app->bridge_, *app->shell_, ctx.identity);
   if (setup) {
     if (auto st = setup(*app); !st) return st.error();

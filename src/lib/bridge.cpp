@@ -38,14 +38,14 @@ std::string origin_of(std::string_view url) {
 
 Bridge::Bridge(std::string window_label, std::string token,
                const bridge::PermissionSet& permissions, const CommandTable& table,
-               BridgeHost& host, std::filesystem::path app_data_dir, unsigned worker_threads)
+               BridgeHost& host, std::filesystem::path app_data_dir, unsigned max_async_calls)
     : window_label_(std::move(window_label)),
       token_(std::move(token)),
       permissions_(permissions),
       table_(table),
       host_(host),
       app_data_dir_(std::move(app_data_dir)),
-      pool_(worker_threads) {}
+      pool_(max_async_calls) {}
 
 Bridge::~Bridge() = default;
 
@@ -86,7 +86,8 @@ void Bridge::dispatch(const bridge::Sender& sender, const std::string& command, 
     return;
   }
   auto shared_reply = std::make_shared<Reply>(std::move(reply));
-  const bool queued = pool_.submit([this, found, command, args, shared_reply] {
+  WorkerPool& pool = found->mode == CommandMode::kLongAsync ? long_pool_ : pool_;
+  const bool queued = pool.submit([this, found, command, args, shared_reply] {
     auto result = std::make_shared<Result<Json>>(call(*found, command, args, *this));
     host_.post_to_main([shared_reply, result] { (*shared_reply)(std::move(*result)); });
   });

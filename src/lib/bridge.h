@@ -42,11 +42,16 @@ class Bridge final : public CommandContext {
  public:
   using Reply = std::function<void(Result<nlohmann::json>)>;
 
+  // Async calls may all overlap: the cap is far above what the UI has in flight.
+  static constexpr unsigned kMaxAsyncCalls = 64;
+
   // `token` is the secret the bridge script of the top frame sends with each
-  // message; `table` and `permissions` must outlive the bridge.
+  // message; `table` and `permissions` must outlive the bridge. Up to
+  // `max_async_calls` async calls run at once, later ones wait; long ones
+  // (update downloads) have threads of their own.
   Bridge(std::string window_label, std::string token, const bridge::PermissionSet& permissions,
          const CommandTable& table, BridgeHost& host, std::filesystem::path app_data_dir,
-         unsigned worker_threads);
+         unsigned max_async_calls = kMaxAsyncCalls);
   ~Bridge() override;
 
   // A message posted by a script: JSON text {"token", "cmd", "args"}.
@@ -97,7 +102,9 @@ class Bridge final : public CommandContext {
   std::map<std::uint32_t, ChannelState> channels_;  // guarded by channels_mutex_
   std::uint64_t page_generation_ = 0;               // guarded by channels_mutex_
 
-  WorkerPool pool_;  // last: joined first, while everything above still lives
+  // Last: joined first, while everything above still lives.
+  WorkerPool pool_;
+  WorkerPool long_pool_{4};
 };
 
 }  // namespace ledgora

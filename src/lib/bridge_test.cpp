@@ -3,74 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
 
 #include "lib/app_permissions.h"
+#include "lib/testing/fake_bridge_host.h"
 
 namespace ledgora {
 namespace {
 
 using Json = nlohmann::json;
 
-// Stands in for the window: records scripts and runs posted tasks when asked,
-// like the main loop would.
-class FakeHost final : public BridgeHost {
- public:
-  void evaluate_script(const std::string& script) override { scripts.push_back(script); }
-  void focus_window() override { ++focus_calls; }
-  void post_to_main(std::function<void()> task) override {
-    {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    posted_.notify_all();
-  }
-
-  // Runs posted tasks until `done` holds (waiting for workers as needed).
-  template <class Pred>
-  void run_until(Pred done) {
-    while (!done()) {
-      std::function<void()> task;
-      {
-        std::unique_lock lock(mutex_);
-        posted_.wait(lock, [&] { return !tasks_.empty(); });
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-  void run_pending() {
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::lock_guard lock(mutex_);
-        if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
-  std::vector<std::string> scripts;
-  int focus_calls = 0;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> tasks_;
-};
+using test_support::FakeHost;
 
 constexpr const char* kToken = "0123456789abcdef";
 constexpr const char* kPage = "ledgora://localhost/customers/3";
 
 class BridgeTest : public ::testing::Test {
  protected:
-  BridgeTest() : bridge_("main", kToken, permissions_, table_, host_, "/tmp/data", 2) {
+  BridgeTest() : bridge_("main", kToken, permissions_, table_, host_, "/tmp/data") {
     table_.add_sync("secret_get", [this](const Json& args, CommandContext&) -> Result<Json> {
       ++ran_;
       return Json("value of " + args.at("key").get<std::string>());

@@ -3,7 +3,9 @@
 // Contract for command authors:
 // - A sync handler runs on the main thread, in place; keep it short.
 // - An async handler runs on a worker thread; it must not touch GTK/WebKit
-//   (use ctx.run_on_main for that). Several calls may run at once.
+//   (use ctx.run_on_main for that). Several calls may run at once. A long
+//   async handler (a transfer that may take minutes) runs the same way on
+//   threads of its own, so it never holds up the short calls.
 // - Handlers receive arguments already checked against their table in the
 //   permission set (lib/app_permissions.cpp), so keys and types are as declared.
 // - Return a JSON result (nullptr for "nothing") or an Error whose message is
@@ -27,7 +29,7 @@ namespace ledgora {
 using CommandHandler =
     std::function<Result<nlohmann::json>(const nlohmann::json& args, CommandContext& ctx)>;
 
-enum class CommandMode { kSync, kAsync };
+enum class CommandMode { kSync, kAsync, kLongAsync };
 
 struct Command {
   CommandMode mode = CommandMode::kSync;
@@ -43,6 +45,9 @@ class CommandTable {
   }
   void add_async(std::string name, CommandHandler handler) {
     add(std::move(name), CommandMode::kAsync, std::move(handler));
+  }
+  void add_long_async(std::string name, CommandHandler handler) {
+    add(std::move(name), CommandMode::kLongAsync, std::move(handler));
   }
 
   // nullptr when no command has that exact name.

@@ -133,6 +133,7 @@ TestTlsServer::~TestTlsServer() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
+  stopped_.notify_all();
   shutdown(listen_fd_, SHUT_RDWR);  // wakes the blocking accept()
   thread_.join();
   close(listen_fd_);
@@ -141,6 +142,11 @@ TestTlsServer::~TestTlsServer() {
 void TestTlsServer::set_response(std::string raw) {
   std::lock_guard lock(mutex_);
   response_ = std::move(raw);
+}
+
+void TestTlsServer::stall_after_response() {
+  std::lock_guard lock(mutex_);
+  stall_ = true;
 }
 
 std::string TestTlsServer::url(const std::string& path) const {
@@ -181,12 +187,20 @@ void TestTlsServer::serve() {
         request.head = data.substr(0, head_end + 2);
         request.body = data.substr(head_end + 4);
         std::string response;
+        bool stall = false;
         {
           std::lock_guard lock(mutex_);
           requests_.push_back(request);
           response = response_;
+          stall = stall_;
         }
-        SSL_write(ssl.get(), response.data(), static_cast<int>(response.size()));
+        if (!response.empty()) {
+          SSL_write(ssl.get(), response.data(), static_cast<int>(response.size()));
+        }
+        if (stall) {
+          std::unique_lock lock(mutex_);
+          stopped_.wait(lock, [this] { return stopping_; });
+        }
         SSL_shutdown(ssl.get());
       }
     }

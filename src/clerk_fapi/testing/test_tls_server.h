@@ -2,6 +2,7 @@
 // records each request verbatim and answers with a scripted raw response.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,10 @@ class TestTlsServer {
   // The raw bytes answered to every request from now on (status line,
   // headers, body); the connection is closed after it.
   void set_response(std::string raw);
+  // From now on, after the response the connection stays open and silent
+  // until the server ends (a service that stalls mid-answer). Connections
+  // are served one at a time, so later ones wait.
+  void stall_after_response();
 
   int port() const { return port_; }
   std::string url(const std::string& path) const;
@@ -46,7 +51,9 @@ class TestTlsServer {
   mutable std::mutex mutex_;
   std::string response_;
   std::vector<RecordedRequest> requests_;
+  bool stall_ = false;
   bool stopping_ = false;
+  std::condition_variable stopped_;
   std::thread thread_;
 };
 

@@ -119,7 +119,7 @@ Status register_updater(CommandTable& table, const UpdaterSettings& config) {
     return out;
   });
 
-  table.add_async(
+  table.add_long_async(
       "updater_download", [make](const Json& args, CommandContext& ctx) -> Result<Json> {
         ProgressChannel channel(args, ctx);  // closed on every way out
         auto up = make();
@@ -131,7 +131,7 @@ Status register_updater(CommandTable& table, const UpdaterSettings& config) {
         return Json(ctx.resources().add(std::make_shared<ArchiveResource>(std::move(*archive))));
       });
 
-  table.add_async("updater_install", [make](const Json& args, CommandContext& ctx) -> Result<Json> {
+  table.add_long_async("updater_install", [make](const Json& args, CommandContext& ctx) -> Result<Json> {
     auto up = make();
     if (!up) return up.error();
     if (auto update = held_update(args, ctx); !update) return update.error();
@@ -144,7 +144,7 @@ Status register_updater(CommandTable& table, const UpdaterSettings& config) {
     return Json(nullptr);
   });
 
-  table.add_async("updater_download_and_install",
+  table.add_long_async("updater_download_and_install",
                   [make](const Json& args, CommandContext& ctx) -> Result<Json> {
                     ProgressChannel channel(args, ctx);  // closed on every way out
                     auto up = make();
