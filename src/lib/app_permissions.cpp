@@ -71,6 +71,10 @@ std::vector<CommandGrant> grants() {
       // Resources and process: restart only, never exit.
       {"resources_close", {required("rid", integer(1, kMaxId))}, {}},
       {"process_restart", {}, {}},
+      // Closing the window: the page only says whether it holds unsaved input
+      // and answers a close request; it never closes the window by itself.
+      {"window_hold_close", {required("held", boolean())}, {}},
+      {"window_answer_close", {required("close", boolean())}, {}},
   };
   // Read-only window queries, the maximize toggle and dragging; app information.
   for (const char* name :

@@ -62,6 +62,7 @@ Result<std::unique_ptr<Application>> Application::build(AppContext context, Comm
   app->bridge_ = std::make_unique<Bridge>(std::string(kMainWindowLabel), token, ctx.permissions,
                                           app->table_, app->shell_->host(), std::move(data_dir));
   register_platform_services(app->table_, *app->bridge_, *app->shell_, ctx.identity);
+  register_close_commands(app->table_, app->close_guard_);
   if (setup) {
     if (auto st = setup(*app); !st) return st.error();
   }

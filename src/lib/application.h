@@ -8,6 +8,7 @@
 #include "ledgora/result.h"
 #include "lib/app_context.h"
 #include "lib/bridge.h"
+#include "lib/close_guard.h"
 #include "lib/command_table.h"
 #include "platform/shell.h"
 
@@ -39,7 +40,14 @@ class Application final : public platform::MessageSink {
                   Bridge::Reply reply) override {
     bridge_->on_message(message, page_uri, std::move(reply));
   }
-  void on_page_committed() override { bridge_->on_page_committed(); }
+  void on_page_committed() override {
+    close_guard_.reset();
+    bridge_->on_page_committed();
+  }
+  // With unsaved input on the page, asks it through `window-close-requested`.
+  bool on_close_requested(std::function<void()> close) override {
+    return close_guard_.request(std::move(close));
+  }
   // Opens links that leave the app in the system browser, within the opener's scope.
   void on_external_navigation(std::string_view uri) override;
 
@@ -59,6 +67,7 @@ class Application final : public platform::MessageSink {
   CommandTable table_;
   std::unique_ptr<platform::Shell> shell_;
   std::unique_ptr<Bridge> bridge_;
+  CloseGuard close_guard_{[this] { bridge_->emit("window-close-requested", nullptr); }};
 };
 
 }  // namespace ledgora

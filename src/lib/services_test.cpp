@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "lib/app_permissions.h"
+#include "lib/close_guard.h"
 #include "lib/commands/own_commands.h"
 #include "lib/commands/updater_commands.h"
 
@@ -52,6 +53,7 @@ class ServicesTest : public ::testing::Test {
     commands::register_own_commands(table_);
     register_platform_services(table_, bridge_, shell_, identity_);
     register_process_service(table_);
+    register_close_commands(table_, close_guard_);  // as Application::build does
     // As the setup hook does.
     EXPECT_TRUE(commands::register_updater(table_, {.endpoints = {"https://127.0.0.1:1/x"}}).ok());
   }
@@ -68,6 +70,7 @@ class ServicesTest : public ::testing::Test {
       .product_name = "Ledgora", .version_text = "0.2.0", .identifier = "tr.com.ledgora.desktop"};
   bridge::PermissionSet permissions_ = app_permissions();
   CommandTable table_;
+  CloseGuard close_guard_{[] {}};
   FakeShell shell_;
   Bridge bridge_;
 };

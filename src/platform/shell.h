@@ -54,6 +54,9 @@ class MessageSink {
   virtual void on_download_finished(const std::string& path, const std::string& file_name) = 0;
   // A file the page offered could not be saved; nothing is left under its name.
   virtual void on_download_failed(const std::string& file_name, const std::string& message) = 0;
+  // The user asked to close the window. True: close it now. False: the page
+  // was asked first, and `close` runs later if it agrees.
+  virtual bool on_close_requested(std::function<void()> close) = 0;
 };
 
 class Shell {

@@ -102,6 +102,8 @@ void MainWindow::build() {
   if (cfg.centered) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
 
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   attach_print_setup(view_, window_);
@@ -161,8 +163,28 @@ gboolean MainWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision*
 }
 
 void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED)
-    static_cast<MainWindow*>(data)->options_.sink->on_page_committed();
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* self = static_cast<MainWindow*>(data);
+  self->page_gone_ = false;
+  self->options_.sink->on_page_committed();
+}
+
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  // A page that cannot answer is not asked: the window must still close.
+  if (self->view_ == nullptr || self->page_gone_ ||
+      !webkit_web_view_get_is_web_process_responsive(self->view_)) {
+    return FALSE;
+  }
+  const bool close_now = self->options_.sink->on_close_requested([self] {
+    if (self->window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(self->window_));
+  });
+  return close_now ? FALSE : TRUE;
+}
+
+void MainWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                           gpointer data) {
+  static_cast<MainWindow*>(data)->page_gone_ = true;
 }
 
 gboolean MainWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer data) {

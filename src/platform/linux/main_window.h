@@ -64,6 +64,9 @@ class MainWindow final : public Window {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        gpointer self);
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
@@ -72,6 +75,7 @@ class MainWindow final : public Window {
   GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list; null once destroyed
   WebKitWebView* view_ = nullptr;
   Press press_;
+  bool page_gone_ = false;  // its web process ended; cleared by the next page
 };
 
 }  // namespace ledgora::platform::gtk
