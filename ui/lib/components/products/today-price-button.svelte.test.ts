@@ -94,7 +94,9 @@ describe("today's price button", () => {
 		expect(priceField().value).toBe('50,00');
 		expect(onsaved).not.toHaveBeenCalled();
 
+		// The typed price is not thrown away unasked.
 		await user.keyboard('{Escape}');
+		await user.click(await screen.findByRole('button', { name: 'Değişiklikleri at' }));
 		await waitFor(() => expect(popover()).toBeNull());
 		await user.click(screen.getByRole('button'));
 		expect(priceField().value).toBe('');
