@@ -24,4 +24,14 @@ bool is_own_content_url(std::string_view url, std::string_view page_uri,
   return origin_of(url) == own_origin;
 }
 
+NavigationVerdict judge_navigation(std::string_view url, std::string_view page_uri,
+                                   std::string_view own_origin, bool new_window,
+                                   bool user_gesture) {
+  const bool own = is_own_content_url(url, page_uri, own_origin);
+  if (!new_window && (own || url == "about:blank" || url == "about:srcdoc")) {
+    return NavigationVerdict::kFollow;
+  }
+  return !own && user_gesture ? NavigationVerdict::kOpenInBrowser : NavigationVerdict::kRefuse;
+}
+
 }  // namespace ledgora

@@ -17,4 +17,18 @@ namespace ledgora {
 bool is_own_content_url(std::string_view url, std::string_view page_uri,
                         std::string_view own_origin);
 
+enum class NavigationVerdict {
+  kFollow,         // the window loads it (the app's own content, an empty frame)
+  kRefuse,         // the window stays where it is
+  kOpenInBrowser,  // refused here, handed to the system's URL opener (which checks its scope)
+};
+
+// What becomes of a navigation to `url` in the window whose page is
+// `page_uri`. The UI lives in the only window: nothing but the app's own
+// content may replace it, and the app opens no windows. A user's click that
+// leads elsewhere goes to the browser; a script's or a redirect's is refused.
+NavigationVerdict judge_navigation(std::string_view url, std::string_view page_uri,
+                                   std::string_view own_origin, bool new_window,
+                                   bool user_gesture);
+
 }  // namespace ledgora

@@ -40,5 +40,38 @@ TEST(DownloadSourceTest, OwnContentIsTheOriginAndWhatItsPageMade) {
   }
 }
 
+TEST(DownloadSourceTest, OnlyOwnContentReplacesThePageAndOnlyClicksLeaveForTheBrowser) {
+  using enum NavigationVerdict;
+  const struct {
+    const char* url;
+    bool new_window;
+    bool gesture;
+    NavigationVerdict verdict;
+  } cases[] = {
+      {"ledgora://localhost/customers/3", false, false, kFollow},
+      {"ledgora://localhost/customers/3", false, true, kFollow},
+      {"blob:ledgora://localhost/8b1c", false, true, kFollow},
+      {"data:text/csv,a", false, false, kFollow},
+      {"about:blank", false, false, kFollow},
+      // A script or a redirect sending the only window elsewhere.
+      {"https://evil.example/", false, false, kRefuse},
+      {"http://127.0.0.1:8782/desktop/authorize", false, false, kRefuse},
+      {"file:///etc/passwd", false, false, kRefuse},
+      {"ledgora://localhost.evil.example/", false, false, kRefuse},
+      // A click on a link elsewhere: the browser (the opener checks its scope).
+      {"https://ledgora.example/yardim", false, true, kOpenInBrowser},
+      {"mailto:destek@ledgora.example", false, true, kOpenInBrowser},
+      // The app opens no windows; a clicked one elsewhere goes to the browser.
+      {"https://ledgora.example/yardim", true, true, kOpenInBrowser},
+      {"https://evil.example/", true, false, kRefuse},
+      {"ledgora://localhost/customers/3", true, true, kRefuse},
+      {"about:blank", true, false, kRefuse},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(judge_navigation(c.url, kOwnPage, kOwn, c.new_window, c.gesture), c.verdict)
+        << c.url << (c.new_window ? " in a new window" : "") << (c.gesture ? " by a click" : "");
+  }
+}
+
 }  // namespace
 }  // namespace ledgora

@@ -150,16 +150,16 @@ gboolean MainWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision*
   const char* page = webkit_web_view_get_uri(view);
   // Blob and data URLs the page made (an export's <a download>) are its own:
   // WebKit turns them into downloads; the system browser could not open them.
-  const bool own = is_own_content_url(target, page != nullptr ? page : "", self->options_.origin);
-  // The app never opens windows; and a click on a link off the app's origin
-  // goes to the browser instead of replacing the UI.
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
-      (!own && webkit_navigation_action_is_user_gesture(action))) {
-    webkit_policy_decision_ignore(decision);
-    if (!own) self->options_.sink->on_external_navigation(target);
-    return TRUE;
+  const NavigationVerdict verdict = judge_navigation(
+      target, page != nullptr ? page : "", self->options_.origin,
+      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+      webkit_navigation_action_is_user_gesture(action) != FALSE);
+  if (verdict == NavigationVerdict::kFollow) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  if (verdict == NavigationVerdict::kOpenInBrowser) {
+    self->options_.sink->on_external_navigation(target);
   }
-  return FALSE;
+  return TRUE;
 }
 
 void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
