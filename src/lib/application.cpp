@@ -4,6 +4,8 @@
 
 #include "lib/asset_lookup.h"
 #include "lib/bridge_script.h"
+#include "lib/content_policy.h"
+#include "ledgora/build_settings.h"
 #include "lib/services.h"
 #include "lib/url_scope.h"
 #include "platform/system.h"
@@ -40,6 +42,11 @@ Result<std::unique_ptr<Application>> Application::build(AppContext context, Comm
         if (!asset) return asset.error();
         return platform::SchemeResponse{std::move(asset->body), std::string(asset->mime)};
       },
+      .content_policy = content_security_policy({
+          .script_hashes = assets::start_page_script_hashes(),
+          .api_base_url = settings::kAPI_BASE_URL,
+          .publishable_key = settings::kCLERK_PUBLISHABLE_KEY,
+      }),
       .message_handler = std::string(kMessageHandler),
       .user_script = bridge_script({.scheme = kAppScheme,
                                     .host = kAppHost,

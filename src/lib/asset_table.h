@@ -17,4 +17,8 @@ struct AssetEntry {
 // The generated table, sorted by path.
 std::span<const AssetEntry> embedded_assets();
 
+// "sha256-<base64>" of each inline script of "/index.html", in page order;
+// the content policy allows exactly these inline scripts.
+std::span<const std::string_view> start_page_script_hashes();
+
 }  // namespace ledgora::assets

@@ -32,6 +32,7 @@ struct ShellConfig {
   std::string identifier;
   std::string scheme;           // e.g. "ledgora"; served from `serve`
   SchemeHandler serve;          // may be called on the main thread only
+  std::string content_policy;   // Content-Security-Policy sent with every answer of `serve`
   std::string message_handler;  // script message handler name
   std::string user_script;      // injected at document start, top frame only
   WindowConfig window;

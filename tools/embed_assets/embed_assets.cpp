@@ -1,9 +1,12 @@
 // embed_assets <ui build dir> <output.cpp>
 // Writes a C++ source defining ledgora::assets::kAssetTable: one entry per
-// file of the UI build, keyed by its absolute URL path, brotli-compressed.
+// file of the UI build, keyed by its absolute URL path, brotli-compressed,
+// and the hashes of the start page's inline scripts for the content policy.
 #include <brotli/encode.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,44 @@ std::string compress(const std::string& data) {
   }
   out.resize(size);
   return out;
+}
+
+// "sha256-<base64>" of `text`, as a Content-Security-Policy source names it.
+std::string csp_hash(std::string_view text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  std::string encoded(4 * ((length + 2) / 3) + 1, '\0');
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), digest, static_cast<int>(length));
+  encoded.resize(static_cast<size_t>(written));
+  return "sha256-" + encoded;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The text of each <script> without a src attribute. The page is the UI
+// build's own well-formed output; script text is raw (no entities), so the
+// bytes between the tags are what the browser hashes.
+std::vector<std::string_view> inline_scripts(std::string_view html) {
+  std::vector<std::string_view> scripts;
+  const std::string folded = lower(html);
+  size_t at = 0;
+  while ((at = folded.find("<script", at)) != std::string::npos) {
+    const size_t tag_end = folded.find('>', at);
+    const size_t close = tag_end == std::string::npos ? tag_end : folded.find("</script", tag_end);
+    if (close == std::string::npos) break;
+    const std::string_view tag = std::string_view(folded).substr(at, tag_end - at);
+    if (tag.find(" src=") == std::string_view::npos) {
+      scripts.push_back(html.substr(tag_end + 1, close - tag_end - 1));
+    }
+    at = close;
+  }
+  return scripts;
 }
 
 std::string escape(const std::string& s) {
@@ -83,8 +124,27 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < paths.size(); ++i) {
     out << "    {\"/" << escape(paths[i]) << "\", {kData" << i << ", sizeof(kData" << i << ")}},\n";
   }
-  out << "};\n}  // namespace\n\n"
-      << "std::span<const AssetEntry> embedded_assets() { return kEntries; }\n\n"
+  out << "};\n";
+  std::vector<std::string> hashes;
+  if (fs::exists(root / "index.html")) {
+    const std::string page = read_file(root / "index.html");
+    for (std::string_view script : inline_scripts(page)) {
+      hashes.push_back(csp_hash(script));
+      if (hashes.back().empty()) {
+        std::cerr << "embed_assets: cannot hash the inline scripts of index.html\n";
+        return 1;
+      }
+    }
+  }
+  if (!hashes.empty()) {
+    out << "constexpr std::string_view kScriptHashes[] = {\n";
+    for (const auto& hash : hashes) out << "    \"" << hash << "\",\n";
+    out << "};\n";
+  }
+  out << "}  // namespace\n\n"
+      << "std::span<const AssetEntry> embedded_assets() { return kEntries; }\n"
+      << "std::span<const std::string_view> start_page_script_hashes() { return "
+      << (hashes.empty() ? "{}" : "kScriptHashes") << "; }\n\n"
       << "}  // namespace ledgora::assets\n";
 
   const std::string text = out.str();

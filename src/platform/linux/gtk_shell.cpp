@@ -56,8 +56,16 @@ void GtkShell::serve(WebKitURISchemeRequest* request, gpointer data) {
       body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
-  webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(body->size()),
-                                   response->mime.c_str());
+  auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body->size())));
+  webkit_uri_scheme_response_set_content_type(answer.get(), response->mime.c_str());
+  if (!self->config_.content_policy.empty()) {
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                self->config_.content_policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(answer.get(), headers);  // takes them over
+  }
+  webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
