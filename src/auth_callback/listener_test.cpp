@@ -330,8 +330,7 @@ TEST(ListenerTest, OpenConnectionsDoNotDelayTheCallback) {
     ASSERT_GE(idle.back(), 0);
   }
   ASSERT_EQ(send(idle[0], "GET /callback?code=", 19, MSG_NOSIGNAL), 19);
-  EXPECT_EQ(round_trip(*port, get("/callback?code=1&state=2"), 5s),
-            page_answer("code=1&state=2"));
+  EXPECT_EQ(round_trip(*port, get("/callback?code=1&state=2"), 5s), page_answer("code=1&state=2"));
   EXPECT_EQ(recorder.wait(), "code=1&state=2");
   for (int fd : idle) close(fd);
 }

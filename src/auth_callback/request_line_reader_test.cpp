@@ -23,17 +23,23 @@ TEST(RequestLineReaderTest, EndsAtTheFirstLineFeedWithinTheCap) {
     std::string line;
   };
   const Case cases[] = {
-      {"one piece", {"GET /x HTTP/1.1\r\nHost: a\r\n\r\n"}, LineState::kComplete,
+      {"one piece",
+       {"GET /x HTTP/1.1\r\nHost: a\r\n\r\n"},
+       LineState::kComplete,
        "GET /x HTTP/1.1\r\n"},
       {"trickled", {"G", "ET /", "x\r", "\nHost"}, LineState::kComplete, "GET /x\r\n"},
       {"no line feed yet", {"GET /x", " HTTP/1.1"}, LineState::kIncomplete, "GET /x HTTP/1.1"},
       {"exactly at the cap", {at_cap, "more"}, LineState::kComplete, at_cap},
-      {"one byte over the cap", {at_cap.substr(0, kMaxRequestLine - 1), "a\n"},
-       LineState::kTooLong, ""},
+      {"one byte over the cap",
+       {at_cap.substr(0, kMaxRequestLine - 1), "a\n"},
+       LineState::kTooLong,
+       ""},
       {"a long line in small pieces",
        std::vector<std::string>(kMaxRequestLine / 64 + 1, std::string(64, 'a')),
        LineState::kTooLong, ""},
-      {"nothing after too long", {std::string(kMaxRequestLine, 'a'), "\n"}, LineState::kTooLong,
+      {"nothing after too long",
+       {std::string(kMaxRequestLine, 'a'), "\n"},
+       LineState::kTooLong,
        ""},
   };
   for (const auto& c : cases) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "ledgora/build_settings.h"
 #include "lib/asset_lookup.h"
 #include "lib/bridge_script.h"
 #include "lib/content_policy.h"
-#include "ledgora/build_settings.h"
 #include "lib/services.h"
 #include "lib/url_scope.h"
 #include "platform/system.h"

@@ -10,7 +10,7 @@
 namespace ledgora::assets {
 
 struct AssetEntry {
-  std::string_view path;                 // absolute URL path, e.g. "/index.html"
+  std::string_view path;                  // absolute URL path, e.g. "/index.html"
   std::span<const unsigned char> brotli;  // compressed bytes
 };
 

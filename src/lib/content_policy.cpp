@@ -22,9 +22,9 @@ std::string fapi_origin_of_key(std::string_view publishable_key) {
   if (!host) return {};
   if (host->ends_with('$')) host->pop_back();
   // Only a plain host[:port]: the value goes into a header.
-  if (host->empty() || host->find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") !=
-                           std::string::npos) {
+  if (host->empty() ||
+      host->find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") != std::string::npos) {
     return {};
   }
   return "https://" + *host;

@@ -28,7 +28,6 @@ enum class NavigationVerdict {
 // content may replace it, and the app opens no windows. A user's click that
 // leads elsewhere goes to the browser; a script's or a redirect's is refused.
 NavigationVerdict judge_navigation(std::string_view url, std::string_view page_uri,
-                                   std::string_view own_origin, bool new_window,
-                                   bool user_gesture);
+                                   std::string_view own_origin, bool new_window, bool user_gesture);
 
 }  // namespace ledgora

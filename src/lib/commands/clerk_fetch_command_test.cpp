@@ -42,7 +42,8 @@ class ClerkFetchCommandTest : public ::testing::Test {
 
   void fetch(const std::string& url, std::optional<Result<Json>>& reply) {
     const Json request = {{"url", url}, {"method", "GET"}, {"headers", Json::array()}};
-    const Json message = {{"token", kToken}, {"cmd", "clerk_fetch"}, {"args", {{"request", request}}}};
+    const Json message = {
+        {"token", kToken}, {"cmd", "clerk_fetch"}, {"args", {{"request", request}}}};
     bridge_.on_message(message.dump(), kPage,
                        [&reply](Result<Json> result) { reply.emplace(std::move(result)); });
   }

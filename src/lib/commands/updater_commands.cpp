@@ -131,31 +131,35 @@ Status register_updater(CommandTable& table, const UpdaterSettings& config) {
         return Json(ctx.resources().add(std::make_shared<ArchiveResource>(std::move(*archive))));
       });
 
-  table.add_long_async("updater_install", [make](const Json& args, CommandContext& ctx) -> Result<Json> {
-    auto up = make();
-    if (!up) return up.error();
-    if (auto update = held_update(args, ctx); !update) return update.error();
-    const auto bytes_rid = args.at("bytesRid").get<std::uint32_t>();
-    auto archive = ctx.resources().get<ArchiveResource>(bytes_rid);
-    if (!archive) {
-      return make_error("resource id " + std::to_string(bytes_rid) + " is not a downloaded update");
-    }
-    if (auto st = install_exclusively(*up, archive->archive); !st) return st.error();
-    return Json(nullptr);
-  });
+  table.add_long_async("updater_install",
+                       [make](const Json& args, CommandContext& ctx) -> Result<Json> {
+                         auto up = make();
+                         if (!up) return up.error();
+                         if (auto update = held_update(args, ctx); !update) return update.error();
+                         const auto bytes_rid = args.at("bytesRid").get<std::uint32_t>();
+                         auto archive = ctx.resources().get<ArchiveResource>(bytes_rid);
+                         if (!archive) {
+                           return make_error("resource id " + std::to_string(bytes_rid) +
+                                             " is not a downloaded update");
+                         }
+                         if (auto st = install_exclusively(*up, archive->archive); !st)
+                           return st.error();
+                         return Json(nullptr);
+                       });
 
   table.add_long_async("updater_download_and_install",
-                  [make](const Json& args, CommandContext& ctx) -> Result<Json> {
-                    ProgressChannel channel(args, ctx);  // closed on every way out
-                    auto up = make();
-                    if (!up) return up.error();
-                    auto update = held_update(args, ctx);
-                    if (!update) return update.error();
-                    auto archive = up->download(**update, headers_of(args), channel.observer());
-                    if (!archive) return archive.error();
-                    if (auto st = install_exclusively(*up, *archive); !st) return st.error();
-                    return Json(nullptr);
-                  });
+                       [make](const Json& args, CommandContext& ctx) -> Result<Json> {
+                         ProgressChannel channel(args, ctx);  // closed on every way out
+                         auto up = make();
+                         if (!up) return up.error();
+                         auto update = held_update(args, ctx);
+                         if (!update) return update.error();
+                         auto archive =
+                             up->download(**update, headers_of(args), channel.observer());
+                         if (!archive) return archive.error();
+                         if (auto st = install_exclusively(*up, *archive); !st) return st.error();
+                         return Json(nullptr);
+                       });
   return {};
 }
 

@@ -150,10 +150,10 @@ gboolean MainWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision*
   const char* page = webkit_web_view_get_uri(view);
   // Blob and data URLs the page made (an export's <a download>) are its own:
   // WebKit turns them into downloads; the system browser could not open them.
-  const NavigationVerdict verdict = judge_navigation(
-      target, page != nullptr ? page : "", self->options_.origin,
-      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
-      webkit_navigation_action_is_user_gesture(action) != FALSE);
+  const NavigationVerdict verdict =
+      judge_navigation(target, page != nullptr ? page : "", self->options_.origin,
+                       type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+                       webkit_navigation_action_is_user_gesture(action) != FALSE);
   if (verdict == NavigationVerdict::kFollow) return FALSE;
   webkit_policy_decision_ignore(decision);
   if (verdict == NavigationVerdict::kOpenInBrowser) {
