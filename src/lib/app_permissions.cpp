@@ -41,6 +41,8 @@ std::vector<CommandGrant> grants() {
       {"secret_set", {required("key", string()), required("value", string())}, {}},
       {"secret_delete", {required("key", string())}, {}},
       {"auth_callback_listen", {}, {}},
+      // Only registered with --automation; the name is checked by the command.
+      {"print_to_pdf", {required("fileName", string())}, {}},
       // URL opener.
       {"opener_open_url", {required("url", string()), optional("with", string())}, check_open_url},
       // Events.

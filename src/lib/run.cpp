@@ -9,6 +9,7 @@
 #include "lib/app_context.h"
 #include "lib/application.h"
 #include "lib/commands/own_commands.h"
+#include "lib/commands/print_to_pdf_command.h"
 #include "lib/commands/updater_commands.h"
 #include "lib/services.h"
 #include "platform/system.h"
@@ -33,6 +34,8 @@ void run() {
 
   CommandTable commands;
   commands::register_own_commands(commands);
+  // Tests read printouts as files; a user always gets the print dialog.
+  if (options.automation) commands::register_print_to_pdf(commands);
 
   std::optional<Result<AppContext>> context;
   if (!platform::run_on_thread_with_stack(kContextStack, [&] {

@@ -1,5 +1,7 @@
 #include "platform/linux/print_setup.h"
 
+#include "platform/linux/pdf_print.h"
+
 namespace ledgora::platform::gtk {
 namespace {
 
@@ -35,6 +37,7 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data
   GtkPageSetup* setup = a4_setup();
   webkit_print_operation_set_page_setup(operation, setup);
   g_object_unref(setup);
+  if (print_armed_to_pdf(operation)) return TRUE;
   if (state->settings != nullptr)
     webkit_print_operation_set_print_settings(operation, state->settings);
   if (webkit_print_operation_run_dialog(operation, state->parent) ==
