@@ -1,7 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { moneyView, nutView } from './balance-views';
-import { lines, nutProductEntry, sheet } from './fixtures';
-import { PRINT_LAYOUT, pairedRows, paperNumber, printPages, printTitle } from './print-layout';
+import { line, lines, nutProductEntry, sheet } from './fixtures';
+import {
+	PRINT_LAYOUT,
+	amountColumnWidth,
+	pairedRows,
+	paperNumber,
+	printPages,
+	printTitle
+} from './print-layout';
 
 const money = (receivable: number, payable: number) =>
 	moneyView(
@@ -109,5 +116,26 @@ describe('printPages', () => {
 describe('printTitle', () => {
 	it('names the job after the list and the day', () => {
 		expect(printTitle('2026-12-16')).toBe('Borç-Alacak 2026-12-16');
+	});
+});
+
+describe('amountColumnWidth', () => {
+	it.each([
+		['small amounts keep 27 mm', 1, 350, 'max(27mm, calc(6ch + 3mm))'],
+		// 12 integer digits on a line; the total of two of them has 13.
+		['the largest amounts widen it', 2, 999_999_999_999.99, 'max(27mm, calc(20ch + 3mm))']
+	])('%s', (_, count, amount, width) => {
+		const receivable = Array.from({ length: count }, (_, i) => line(`r${i}`, `R ${i}`, amount));
+		const view = moneyView(
+			sheet({
+				money: {
+					receivable,
+					payable: [line('p1', 'P', 1)],
+					totalReceivable: amount * count,
+					totalPayable: 1
+				}
+			})
+		);
+		expect(amountColumnWidth(view)).toBe(width);
 	});
 });

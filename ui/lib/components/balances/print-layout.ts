@@ -1,19 +1,25 @@
 // The printed balance list, laid out page by page. WebKitGTK (2.50) prints no
 // @page margin boxes, repeats no table heads and ignores @page margins (the
-// print dialog's page setup decides them), so the pages are cut here: every
-// part of a page has a fixed height in millimetres and each page carries its
-// own table head and footer.
+// shell's page setup decides them), so the pages are cut here: every part of a
+// page has a fixed height in millimetres and each page carries its own table
+// head and footer.
 //
-// WebKitGTK lays an A4 print out about 174 mm wide and scales that to the
-// printable width, so the printable height is 246-252 mm at the usual margins
-// (none, the dialog's 6.35 mm, or 12/16 mm); a page of 240 mm fits all of them.
+// WebKitGTK lays a print out at 1.25 CSS px per point of the printable area
+// and scales that to paper: a laid-out millimetre is 0.9375 mm on paper.
 import type { BalanceSheetLine } from '$lib/api';
 import { LOCALE } from '$lib/format';
 import type { BalanceView } from './balance-views';
 
+/** The sheet and the margins the shell prints with, in mm on paper. */
+export const PAPER = { widthMm: 210, heightMm: 297, topMm: 12, sideMm: 12, bottomMm: 16 } as const;
+
+/** Paper millimetres to laid-out millimetres (96 px per inch laid out, 1.25 px per point). */
+export const LAYOUT_PER_PAPER_MM = (1.25 * 72) / 96;
+
 /** Heights in mm, as laid out (before the print scaling). */
 export const PRINT_LAYOUT = {
-	pageMm: 240,
+	/** The A4 sheet minus the shell's margins. */
+	pageMm: (PAPER.heightMm - PAPER.topMm - PAPER.bottomMm) * LAYOUT_PER_PAPER_MM,
 	/** Organization head and summary row, on a view's first page. */
 	sheetHeadMm: 36,
 	/** The two head rows of the table. */
@@ -109,4 +115,23 @@ export function printPages(
 /** The window title while printing, which is also the print job's name. */
 export function printTitle(today: string): string {
 	return `Borç-Alacak ${today}`;
+}
+
+/** The widest amount a view prints (lines and totals), in characters. */
+export function amountChars(view: BalanceView): number {
+	const amounts = [
+		view.receivable.total,
+		view.payable.total,
+		...view.receivable.lines.map((l) => l.amount),
+		...view.payable.lines.map((l) => l.amount)
+	];
+	return Math.max(...amounts.map((a) => paperNumber(a).length));
+}
+
+/**
+ * The amount columns: 27 mm, wider when an amount would not fit, so that no
+ * amount or total is ever cut. A digit is at most 1ch of the bold font.
+ */
+export function amountColumnWidth(view: BalanceView): string {
+	return `max(27mm, calc(${amountChars(view)}ch + 3mm))`;
 }
