@@ -10,29 +10,26 @@ namespace ledgora::api {
 
 namespace {
 
-// Ranking measures → the SQL computing (counterparty id, value as the two
-// columns of a wide sum) for them. Period measures use the range; the others
-// are the present figures.
+// Ranking measures → the SQL computing (counterparty id, value) for them.
+// Period measures use the range; the others are the present figures.
 const std::map<std::string, std::string>& ranking_queries() {
   static const std::map<std::string, std::string> queries = {
       {"purchased_kg",
-       "SELECT counterparty_id, " + wide_sum("payable_weight") +
-           " FROM ledger_entries WHERE org_id = ?1 AND type = 'purchase' AND entry_date >= ?2 "
-           "AND entry_date <= ?3 GROUP BY counterparty_id"},
+       "SELECT counterparty_id, wide_sum(payable_weight) AS v FROM ledger_entries "
+       "WHERE org_id = ?1 AND type = 'purchase' AND entry_date >= ?2 AND entry_date <= ?3 "
+       "GROUP BY counterparty_id"},
       {"purchased_amount",
-       "SELECT counterparty_id, " + wide_sum("amount") +
-           " FROM ledger_entries WHERE org_id = ?1 AND type = 'purchase' AND entry_date >= ?2 "
-           "AND entry_date <= ?3 GROUP BY counterparty_id"},
+       "SELECT counterparty_id, wide_sum(amount) AS v FROM ledger_entries WHERE org_id = ?1 "
+       "AND type = 'purchase' AND entry_date >= ?2 AND entry_date <= ?3 GROUP BY counterparty_id"},
       {"deposited_kg",
-       "SELECT counterparty_id, " + wide_sum("deposit_kg") +
-           " FROM custody WHERE org_id = ?1 AND ?2 IS NOT NULL AND ?3 IS NOT NULL "
-           "GROUP BY counterparty_id"},
+       "SELECT counterparty_id, wide_sum(deposit_kg) AS v FROM custody WHERE org_id = ?1 "
+       "AND ?2 IS NOT NULL AND ?3 IS NOT NULL GROUP BY counterparty_id"},
       {"payable",
-       "SELECT id, balance >> 32, balance & 4294967295 FROM counterparties WHERE org_id = ?1 "
-       "AND balance > 0 AND ?2 IS NOT NULL AND ?3 IS NOT NULL"},
+       "SELECT id AS counterparty_id, balance AS v FROM counterparties WHERE org_id = ?1 AND balance > 0 "
+       "AND ?2 IS NOT NULL AND ?3 IS NOT NULL"},
       {"receivable",
-       "SELECT id, -balance >> 32, -balance & 4294967295 FROM counterparties WHERE org_id = ?1 "
-       "AND balance < 0 AND ?2 IS NOT NULL AND ?3 IS NOT NULL"},
+       "SELECT id AS counterparty_id, -balance AS v FROM counterparties WHERE org_id = ?1 AND balance < 0 "
+       "AND ?2 IS NOT NULL AND ?3 IS NOT NULL"},
   };
   return queries;
 }
@@ -54,16 +51,11 @@ Outcome<Reply> ranking(Request& r) {
   }
   if (!details.empty()) return ApiError::validation(std::move(details));
   LEDGORA_TRY(auto range, read_day_range(r));
-  // The wide sum (high, low) is carried into (top, low 32 bits), whose order
-  // is that of the value, so SQLite can rank without overflowing.
   // `query->second` is one of the fixed texts above; values are bound.
   LEDGORA_TRY(auto stmt, r.db.prepare(
-      "WITH m(counterparty_id, high, low) AS (" + query->second + "), "
-      "v(counterparty_id, top, low) AS (SELECT counterparty_id, high + (low >> 32), "
-      "low & 4294967295 FROM m) "
-      "SELECT c.id, c.display_name, v.top, v.low FROM v "
-      "JOIN counterparties c ON c.id = v.counterparty_id WHERE v.top > 0 OR (v.top = 0 AND v.low > 0) "
-      "ORDER BY v.top DESC, v.low DESC, c.sort_last, c.id LIMIT ?4"));
+      "SELECT c.id, c.display_name, m.v FROM (" + query->second + ") m "
+      "JOIN counterparties c ON c.id = m.counterparty_id WHERE m.v > 0 "
+      "ORDER BY m.v DESC, c.sort_last, c.id LIMIT ?4"));
   stmt.bind(1, r.caller.org_id)
       .bind(2, range.from ? range.from->to_string() : "0000-01-01")
       .bind(3, range.to ? range.to->to_string() : "9999-12-31")
@@ -93,9 +85,9 @@ Outcome<Reply> seasons(Request& r) {
   // The season of a day starts in its year from August, else the year before.
   LEDGORA_TRY(auto stmt, r.db.prepare(
       "SELECT CAST(substr(entry_date, 1, 4) AS INTEGER) - (substr(entry_date, 6, 2) < '08') AS s, "
-      "type, " + wide_sum("payable_weight") + ", " + wide_sum("yield_rate * gross_weight") + ", " +
-      wide_sum("CASE WHEN yield_rate IS NOT NULL THEN gross_weight END") + ", " +
-      wide_sum("amount") + " FROM ledger_entries WHERE org_id = ?1 "
+      "type, wide_sum(payable_weight), wide_sum(yield_rate * gross_weight), "
+      "wide_sum(CASE WHEN yield_rate IS NOT NULL THEN gross_weight END), "
+      "wide_sum(amount) FROM ledger_entries WHERE org_id = ?1 "
       "AND type IN ('deposit', 'purchase') AND (?2 IS NULL OR product_id = ?2) "
       "GROUP BY s, type ORDER BY s"));
   stmt.bind(1, r.caller.org_id).bind(2, product);
@@ -104,14 +96,13 @@ Outcome<Reply> seasons(Request& r) {
     LEDGORA_TRY(bool row, stmt.step());
     if (!row) break;
     Season& s = by_year[stmt.get_int64(0)];
-    // Columns: 2 payable, 4 yield × gross, 6 gross with a yield, 8 amount.
     if (stmt.get_text(1) == "deposit") {
       s.payable += get_wide_sum(stmt, 2);
-      s.yield_weight += get_wide_sum(stmt, 4);
-      s.yielded_gross += get_wide_sum(stmt, 6);
+      s.yield_weight += get_wide_sum(stmt, 3);
+      s.yielded_gross += get_wide_sum(stmt, 4);
     } else {
       s.purchased += get_wide_sum(stmt, 2);
-      s.amount += get_wide_sum(stmt, 8);
+      s.amount += get_wide_sum(stmt, 5);
     }
   }
   nlohmann::json out = nlohmann::json::array();
@@ -152,8 +143,8 @@ Outcome<Reply> price_history(Request& r) {
                       {"effectiveAt", format_instant(prices.get_int64(2))}});
   }
   LEDGORA_TRY(auto purchases, r.db.prepare(
-      "SELECT entry_date, " + wide_sum("amount") + ", " + wide_sum("payable_weight") +
-      " FROM ledger_entries WHERE org_id = ?1 "
+      "SELECT entry_date, wide_sum(amount), wide_sum(payable_weight) FROM ledger_entries "
+      "WHERE org_id = ?1 "
       "AND type = 'purchase' AND product_id = ?2 AND entry_date >= ?3 AND entry_date <= ?4 "
       "GROUP BY entry_date ORDER BY entry_date"));
   purchases.bind(1, r.caller.org_id).bind(2, product.id).bind(3, range.from->to_string())
@@ -162,7 +153,7 @@ Outcome<Reply> price_history(Request& r) {
   while (true) {
     LEDGORA_TRY(bool row, purchases.step());
     if (!row) break;
-    auto average = average_per(get_wide_sum(purchases, 1), get_wide_sum(purchases, 3));
+    auto average = average_per(get_wide_sum(purchases, 1), get_wide_sum(purchases, 2));
     if (!average) continue;
     points.push_back({{"date", purchases.get_string(0)}, {"averageUnitPrice", decimal_json(*average)}});
   }

@@ -53,11 +53,10 @@ Outcome<Reply> activity(Request& r) {
   LEDGORA_TRY(auto p, periods(r, range));
   std::vector<ActivityPoint> points(p.starts.size());
   LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT entry_date, type, count(*), " + wide_sum("gross_weight") + ", " +
-      wide_sum("payable_weight") + ", " + wide_sum("yield_rate * gross_weight") + ", " +
-      wide_sum("CASE WHEN yield_rate IS NOT NULL THEN gross_weight END") + ", " +
-      wide_sum("amount") +
-      " FROM ledger_entries WHERE org_id = ?1 AND entry_date >= ?2 "
+      "SELECT entry_date, type, count(*), wide_sum(gross_weight), wide_sum(payable_weight), "
+      "wide_sum(yield_rate * gross_weight), "
+      "wide_sum(CASE WHEN yield_rate IS NOT NULL THEN gross_weight END), wide_sum(amount) "
+      "FROM ledger_entries WHERE org_id = ?1 AND entry_date >= ?2 "
       "AND entry_date <= ?3 AND type <> 'sale' GROUP BY entry_date, type"));
   stmt.bind(1, r.caller.org_id).bind(2, range.from->to_string()).bind(3, range.to->to_string());
   while (true) {
@@ -65,20 +64,19 @@ Outcome<Reply> activity(Request& r) {
     if (!row) break;
     auto& point = points[period_of(p, *Day::parse(stmt.get_text(0)))];
     const std::string type = stmt.get_string(1);
-    // Columns: 3 gross, 5 payable, 7 yield × gross, 9 gross with a yield, 11 amount.
     if (type == "deposit") {
       point.deposit_count += stmt.get_int64(2);
       point.gross += get_wide_sum(stmt, 3);
-      point.payable += get_wide_sum(stmt, 5);
-      point.yield_weight += get_wide_sum(stmt, 7);
-      point.yielded_gross += get_wide_sum(stmt, 9);
+      point.payable += get_wide_sum(stmt, 4);
+      point.yield_weight += get_wide_sum(stmt, 5);
+      point.yielded_gross += get_wide_sum(stmt, 6);
     } else if (type == "purchase") {
-      point.purchased += get_wide_sum(stmt, 5);
-      point.purchased_amount += get_wide_sum(stmt, 11);
+      point.purchased += get_wide_sum(stmt, 4);
+      point.purchased_amount += get_wide_sum(stmt, 7);
     } else if (type == "payout") {
-      point.payout += get_wide_sum(stmt, 11);
+      point.payout += get_wide_sum(stmt, 7);
     } else if (type == "collection") {
-      point.collection += get_wide_sum(stmt, 11);
+      point.collection += get_wide_sum(stmt, 7);
     }
   }
   nlohmann::json out = nlohmann::json::array();

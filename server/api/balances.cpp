@@ -116,23 +116,23 @@ Outcome<Reply> summary(Request& r) {
   const std::string& org = r.caller.org_id;
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db, db::Transaction::Mode::kDeferred));
   LEDGORA_TRY(auto totals, r.db.prepare(
-      "SELECT " + wide_sum("CASE WHEN balance > 0 THEN balance ELSE 0 END") + ", " +
-      wide_sum("CASE WHEN balance < 0 THEN -balance ELSE 0 END") +
-      " FROM counterparties WHERE org_id = ?1"));
+      "SELECT wide_sum(CASE WHEN balance > 0 THEN balance END), "
+      "wide_sum(CASE WHEN balance < 0 THEN -balance END) FROM counterparties "
+      "WHERE org_id = ?1"));
   totals.bind(1, org);
   LEDGORA_TRY(bool has_totals, totals.step());
   const Wide total_payable = has_totals ? get_wide_sum(totals, 0) : 0;
-  const Wide total_receivable = has_totals ? get_wide_sum(totals, 2) : 0;
+  const Wide total_receivable = has_totals ? get_wide_sum(totals, 1) : 0;
   LEDGORA_TRY(auto custody, r.db.prepare(
-      "SELECT product_id, " + wide_sum("CASE WHEN deposit_kg > 0 THEN deposit_kg ELSE 0 END") +
-      ", " + wide_sum("CASE WHEN deposit_kg < 0 THEN -deposit_kg ELSE 0 END") +
-      " FROM custody WHERE org_id = ?1 GROUP BY product_id"));
+      "SELECT product_id, wide_sum(CASE WHEN deposit_kg > 0 THEN deposit_kg END), "
+      "wide_sum(CASE WHEN deposit_kg < 0 THEN -deposit_kg END) FROM custody "
+      "WHERE org_id = ?1 GROUP BY product_id"));
   custody.bind(1, org);
   std::map<int64_t, std::pair<Wide, Wide>> held;  // product → (deposited, owed to us)
   while (true) {
     LEDGORA_TRY(bool row, custody.step());
     if (!row) break;
-    held[custody.get_int64(0)] = {get_wide_sum(custody, 1), get_wide_sum(custody, 3)};
+    held[custody.get_int64(0)] = {get_wide_sum(custody, 1), get_wide_sum(custody, 2)};
   }
   LEDGORA_TRY(auto products, live_products(r.db, org));
   LEDGORA_TRY(auto flows, product_flows(r.db, org));

@@ -181,14 +181,14 @@ Check refresh_counterparty(db::Database& db, const std::string& org, int64_t cp,
   // The sums run over the whole history, whose terms may pass 2^63 in total
   // even while every balance along the way stayed in range.
   LEDGORA_TRY(auto entries, db.prepare(
-      "SELECT " + wide_sum("CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
-                           "WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END") +
-      " FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "SELECT wide_sum(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
+      "  WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END) "
+      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
       "WHERE org_id = ?1 AND counterparty_id = ?2"));
   entries.bind(1, org).bind(2, cp);
   LEDGORA_CHECK(entries.step());
-  LEDGORA_TRY(auto vat, db.prepare("SELECT " + wide_sum("vat_amount") +
-                                   " FROM invoices WHERE org_id = ?1 AND buyer_id = ?2"));
+  LEDGORA_TRY(auto vat, db.prepare(
+      "SELECT wide_sum(vat_amount) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2"));
   vat.bind(1, org).bind(2, cp);
   LEDGORA_CHECK(vat.step());
   LEDGORA_TRY(int64_t balance,
@@ -202,11 +202,11 @@ Check refresh_counterparty(db::Database& db, const std::string& org, int64_t cp,
   clear.bind(1, cp);
   LEDGORA_CHECK(clear.run());
   LEDGORA_TRY(auto custody, db.prepare(
-      "SELECT product_id, " +
-      wide_sum("CASE type WHEN 'deposit' THEN payable_weight ELSE -payable_weight END") +
+      "SELECT product_id, "
+      "  wide_sum(CASE type WHEN 'deposit' THEN payable_weight ELSE -payable_weight END) "
       // Without the hint the planner may walk the product index to save the
       // GROUP BY sort, which scans the whole organization on every write.
-      " FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
       "WHERE org_id = ?1 AND counterparty_id = ?2 "
       "  AND type IN ('deposit', 'purchase') GROUP BY product_id"));
   custody.bind(1, org).bind(2, cp);

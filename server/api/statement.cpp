@@ -37,23 +37,23 @@ Outcome<Opening> opening(db::Database& db, const std::string& org, int64_t cp,
                          const std::string& from) {
   Opening o;
   LEDGORA_TRY(auto entries, db.prepare(
-      "SELECT product_id, " +
-      wide_sum("CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
-               "WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END") + ", " +
-      wide_sum("CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
-               "ELSE 0 END") +
-      " FROM ledger_entries INDEXED BY ledger_by_counterparty "
+      "SELECT product_id, "
+      " wide_sum(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
+      "   WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END), "
+      " wide_sum(CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
+      "   ELSE 0 END) "
+      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
       "WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date < ?3 GROUP BY product_id"));
   entries.bind(1, org).bind(2, cp).bind(3, from);
   while (true) {
     LEDGORA_TRY(bool row, entries.step());
     if (!row) break;
     o.balance += get_wide_sum(entries, 1);
-    if (!entries.is_null(0)) o.custody[entries.get_int64(0)] += get_wide_sum(entries, 3);
+    if (!entries.is_null(0)) o.custody[entries.get_int64(0)] += get_wide_sum(entries, 2);
   }
-  LEDGORA_TRY(auto vat, db.prepare("SELECT " + wide_sum("vat_amount") +
-                                   " FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 "
-                                   "AND invoice_date < ?3"));
+  LEDGORA_TRY(auto vat, db.prepare(
+      "SELECT wide_sum(vat_amount) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 "
+      "AND invoice_date < ?3"));
   vat.bind(1, org).bind(2, cp).bind(3, from);
   LEDGORA_TRY(bool has, vat.step());
   if (has) o.balance -= get_wide_sum(vat, 0);

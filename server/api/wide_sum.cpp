@@ -2,13 +2,10 @@
 
 namespace ledgora::api {
 
-std::string wide_sum(std::string_view expr) {
-  const std::string e(expr);
-  return "COALESCE(SUM((" + e + ") >> 32), 0), COALESCE(SUM((" + e + ") & 4294967295), 0)";
-}
-
 Wide get_wide_sum(const db::Statement& s, int column) {
-  return Wide{s.get_int64(column)} * (Wide{1} << 32) + s.get_int64(column + 1);
+  if (s.is_null(column)) return 0;
+  if (s.is_integer(column)) return s.get_int64(column);
+  return static_cast<Wide>(s.get_double(column));
 }
 
 }  // namespace ledgora::api

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "db/sqlite_error.h"
+#include "db/wide_sum.h"
 
 namespace ledgora::db {
 
@@ -22,6 +23,7 @@ Result<Database> Database::open(const std::string& path, const OpenOptions& opti
     if (auto s = db.exec("PRAGMA journal_mode=WAL"); !s) return s.error();
   }
   if (auto s = db.exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL"); !s) return s.error();
+  if (auto s = register_wide_sum(raw); !s) return s.error();
   return db;
 }
 

@@ -3,6 +3,7 @@
 // Opened in WAL mode with foreign keys on, synchronous=FULL (a committed
 // transaction survives a killed process and a power cut) and a busy timeout,
 // so concurrent writers on other connections wait instead of failing at once.
+// Every connection has the aggregate wide_sum() (db/wide_sum.h).
 //
 // Thread-safety: a Database is used by one thread at a time. Give each thread
 // its own connection (see ConnectionPool); several connections to one file are

@@ -109,6 +109,10 @@ bool Statement::is_null(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+bool Statement::is_integer(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
+}
+
 int64_t Statement::get_int64(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 double Statement::get_double(int column) const { return sqlite3_column_double(stmt_, column); }

@@ -66,6 +66,8 @@ class Statement {
   int column_count() const;
   std::string_view column_name(int column) const;
   bool is_null(int column) const;
+  // True when the value is stored as an INTEGER (not REAL, TEXT, BLOB or NULL).
+  bool is_integer(int column) const;
   int64_t get_int64(int column) const;
   double get_double(int column) const;
   std::string_view get_text(int column) const;
