@@ -49,11 +49,11 @@ Status refresh_name_keys(db::Database& db) {
     auto row = rows->step();
     if (!row) return row.error();
     if (!*row) break;
-    all.emplace_back(rows->get_int64(0),
-                     name_keys({rows->get_string(1), rows->get_optional_string(2),
-                                rows->get_optional_string(3), rows->get_optional_string(4),
-                                rows->get_optional_string(5), rows->get_optional_string(6),
-                                rows->get_optional_string(7)}));
+    all.emplace_back(
+        rows->get_int64(0),
+        name_keys({rows->get_string(1), rows->get_optional_string(2), rows->get_optional_string(3),
+                   rows->get_optional_string(4), rows->get_optional_string(5),
+                   rows->get_optional_string(6), rows->get_optional_string(7)}));
   }
   auto store = db.prepare(
       "UPDATE counterparties SET search_text = ?2, sort_last = ?3, sort_first = ?4 WHERE id = ?1");

@@ -14,8 +14,8 @@ struct PayableCase {
 
 TEST(LedgerMath, PayableWeightRoundsHalfUpOnHundredths) {
   const PayableCase cases[] = {
-      {100000, 5200, 5000, 104000},  // 1,000 kg at 52 against 50 → 1,040 kg
-      {33333, 4850, 5000, 32333},    // 333.33 × 48.5 ÷ 50 = 323.330.. → 323.33
+      {100000, 5200, 5000, 104000},          // 1,000 kg at 52 against 50 → 1,040 kg
+      {33333, 4850, 5000, 32333},            // 333.33 × 48.5 ÷ 50 = 323.330.. → 323.33
       {100000, std::nullopt, 5000, 100000},  // no yield: gross unchanged
       {100000, 0, 5000, 100000},             // yield 0 counts as none
       {100000, 5000, 5000, 100000},          // yield equal to base

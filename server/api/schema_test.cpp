@@ -44,7 +44,8 @@ kâmil
     INSERT INTO custody(counterparty_id, product_id, org_id, deposit_kg) VALUES (1, 1, 'org_1', 0);
     UPDATE product_totals SET deposited = 104000, purchased = 104000, purchased_amount = 44200,
       sold = 1000 WHERE product_id = 1;
-  )sql").ok());
+  )sql")
+                  .ok());
 }
 
 std::vector<std::string> names(const testing::Response& r) {
@@ -69,16 +70,18 @@ TEST(Schema, AnOlderDatabaseKeepsItsRecordsAndIdsAndNeverGivesAnIdTwice) {
 
   // New ids follow the highest one ever given, also after a delete.
   auto deposit = [&] {
-    return s.post("/api/v1/deposits", {{"entryDate", "2024-09-04"}, {"counterpartyId", "2"},
-                                       {"productId", "1"}, {"grossWeightKg", 10}});
+    return s.post("/api/v1/deposits", {{"entryDate", "2024-09-04"},
+                                       {"counterpartyId", "2"},
+                                       {"productId", "1"},
+                                       {"grossWeightKg", 10}});
   };
   auto first = deposit();
   ASSERT_EQ(first.status, 201) << first.body.dump();
   EXPECT_EQ(first.data()["id"], "8");
   ASSERT_EQ(s.del("/api/v1/ledger-entries/8", std::nullopt).status, 204);
   EXPECT_EQ(deposit().data()["id"], "9");
-  EXPECT_EQ(s.post("/api/v1/counterparties", {{"kind", "person"}, {"firstName", "Ali"},
-                                              {"lastName", "Ağca"}})
+  EXPECT_EQ(s.post("/api/v1/counterparties",
+                   {{"kind", "person"}, {"firstName", "Ali"}, {"lastName", "Ağca"}})
                 .data()["id"],
             "6");
 

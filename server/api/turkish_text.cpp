@@ -88,10 +88,9 @@ std::string turkish_sort_key(std::string_view first, std::string_view second) {
   // letters of both fields decide before any mark does ("Kâmil Ali" before
   // "Kamil Zeki").
   std::vector<uint8_t> merged(a.size() + b.size());
-  const int32_t length =
-      ucol_mergeSortkeys(a.data(), static_cast<int32_t>(a.size()), b.data(),
-                         static_cast<int32_t>(b.size()), merged.data(),
-                         static_cast<int32_t>(merged.size()));
+  const int32_t length = ucol_mergeSortkeys(a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                            static_cast<int32_t>(b.size()), merged.data(),
+                                            static_cast<int32_t>(merged.size()));
   return without_terminator(merged.data(), static_cast<size_t>(length));
 }
 

@@ -55,8 +55,8 @@ TEST_F(WideSumTest, AddsPast64BitsWithoutFailing) {
 }
 
 TEST_F(WideSumTest, TotalsOrderByTheirValue) {
-  auto order = db_->prepare(
-      "SELECT g FROM t GROUP BY g HAVING wide_sum(x) > 0 ORDER BY wide_sum(x) DESC");
+  auto order =
+      db_->prepare("SELECT g FROM t GROUP BY g HAVING wide_sum(x) > 0 ORDER BY wide_sum(x) DESC");
   std::vector<std::string> groups;
   while (order->step().value()) groups.push_back(order->get_string(0));
   EXPECT_EQ(groups, (std::vector<std::string>{"b", "a"}));
