@@ -19,9 +19,34 @@ TEST(Base64Url, RoundTripsEveryRemainderWithoutPadding) {
   }
 }
 
-TEST(Base64Url, RejectsPaddingForeignCharactersAndImpossibleLength) {
-  for (const char* bad : {"Zg==", "Zm+v", "Zm/v", "abcde", "a b"}) {
-    EXPECT_FALSE(base64url_decode(bad).ok()) << bad;
+TEST(Base64Url, RejectsWhatEncodeNeverWrites) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {{"Zg==", "outside the alphabet"},
+                        {"Zm+v", "outside the alphabet"},
+                        {"Zm/v", "outside the alphabet"},
+                        {"a b", "outside the alphabet"},
+                        {"Zm9v\n", "outside the alphabet"},
+                        {"abcde", "impossible length"},
+                        {"Zh", "trailing bits"},
+                        {"Zm9", "trailing bits"}};
+  for (const auto& c : cases) {
+    auto decoded = base64url_decode(c.text);
+    ASSERT_FALSE(decoded.ok()) << c.text;
+    EXPECT_NE(decoded.error().message.find(c.reason), std::string::npos)
+        << c.text << ": " << decoded.error().message;
+  }
+}
+
+TEST(Base64Url, RoundTripsBinaryOfEveryLength) {
+  std::string bytes;
+  for (int n = 0; n < 70; ++n) {
+    auto decoded = base64url_decode(base64url_encode(bytes));
+    ASSERT_TRUE(decoded.ok()) << n;
+    EXPECT_EQ(decoded.value(), bytes);
+    bytes += char(n * 37 + 200);
   }
 }
 
