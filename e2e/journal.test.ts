@@ -174,6 +174,8 @@ describe('journal', () => {
 		});
 		assert.equal(await input.getValue(), '1.234');
 		await browser.keys('Escape');
+		// What was typed is not thrown away unasked.
+		await clickText(browser, 'Değişiklikleri at', '*[@role="alertdialog"]//button');
 		await browser
 			.$('[data-slot="dialog-content"]')
 			.waitForExist({ timeout: TIMEOUT, reverse: true });
@@ -191,6 +193,87 @@ describe('journal', () => {
 		await toast(browser, 'İşlem silindi.');
 		await waitForTotal(total - 1);
 		assert.ok(!(await rows()).some((r) => r.id === first.id), 'the deleted entry is still listed');
+	});
+
+	it('keeps the deleted buyer of an edited sale, and lifts a filter naming that buyer', async () => {
+		await openJournal();
+		await watchToken();
+		await browser
+			.$('nav[aria-label="İşlem türü"]')
+			.$('//button[normalize-space(.)="Fındık satıldı"]')
+			.click();
+		const headers = { Authorization: await capturedToken(), Accept: 'application/json' };
+		const send = async (method: string, path: string, body?: unknown, extra = {}) => {
+			const answer = await fetch(`${API}${path}`, {
+				method,
+				headers: { ...headers, 'Content-Type': 'application/json', ...extra },
+				body: body === undefined ? undefined : JSON.stringify(body)
+			});
+			assert.ok(answer.ok, `${method} ${path}: ${answer.status}`);
+			return answer;
+		};
+		const data = async (answer: Response) => (await answer.json()).data;
+
+		const buyer = await data(
+			await send('POST', '/counterparties', {
+				kind: 'company',
+				companyName: 'Kapanan Fındık Ltd.',
+				firstName: null,
+				lastName: null,
+				taxNumber: null,
+				taxOffice: null,
+				phone: null,
+				nationalId: null,
+				address: null,
+				notes: null
+			})
+		);
+		const [product] = await data(await send('GET', '/products'));
+		const sale = await data(
+			await send('POST', '/sales', {
+				entryDate: new Intl.DateTimeFormat('en-CA', { timeZone: 'Europe/Istanbul' }).format(),
+				voucherNo: null,
+				notes: null,
+				counterpartyId: buyer.id,
+				productId: product.id,
+				grossWeightKg: 10,
+				yieldRate: null,
+				unitPrice: 40
+			})
+		);
+		const current = await send('GET', `/counterparties/${buyer.id}`);
+		await send('DELETE', `/counterparties/${buyer.id}`, undefined, {
+			'If-Match': current.headers.get('ETag') ?? ''
+		});
+
+		// The buyer cannot be read any more: the dialog names it from the entry and keeps it.
+		await openJournal(`?customer=${buyer.id}&range=all`);
+		await rowAction(sale.id, 'Düzenle');
+		assert.ok((await dialogText(browser)).includes('Fındık satıldı — düzenle'));
+		const buyerShown = () =>
+			browser.execute(
+				() =>
+					document.querySelector('[data-slot="dialog-content"] [role="combobox"]')?.textContent ??
+					''
+			);
+		let shown = '';
+		await browser
+			.waitUntil(async () => (shown = await buyerShown()).includes('Kapanan Fındık Ltd.'), {
+				timeout: TIMEOUT
+			})
+			.catch(() => assert.fail(`the buyer picker shows "${shown.trim()}"`));
+		const notes = browser.$('//*[@data-slot="dialog-content"]//label[normalize-space(.)="Not"]');
+		const input = browser.$(`[id="${await notes.getAttribute('for')}"]`);
+		await input.click();
+		await input.addValue('düzeltildi');
+		await clickText(browser, 'Değişiklikleri kaydet', 'button');
+		await toast(browser, 'Satış güncellendi.');
+		const saved = await data(await send('GET', `/ledger-entries/${sale.id}`));
+		assert.equal(saved.counterpartyId, buyer.id);
+		assert.equal(saved.notes, 'düzeltildi');
+
+		await browser.$('[aria-label="Müşteri filtresini kaldır"]').click();
+		await waitForPath(browser, '/transactions?range=all');
 	});
 
 	it('exports the filtered journal to a workbook in the download folder', async () => {
