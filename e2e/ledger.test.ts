@@ -187,6 +187,8 @@ describe('customers', () => {
 		await waitForDialogText('Bu TC kimlik no başka bir müşteride kayıtlı.');
 		assert.equal(await (await field('TC kimlik no')).getValue(), NATIONAL_ID);
 		await clickText(browser, 'Vazgeç', 'button');
+		// What was typed is not thrown away unasked.
+		await clickText(browser, 'Değişiklikleri at', '*[@role="alertdialog"]//button');
 		await dialogClosed();
 	});
 
