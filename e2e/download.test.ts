@@ -183,7 +183,7 @@ describe('downloads from elsewhere', () => {
 
 	after(() => server?.close());
 
-	it('cancels a file a foreign site sends and saves nothing', async () => {
+	it('never loads a foreign site, so it cannot send a file', async () => {
 		rmSync(downloads, { recursive: true, force: true });
 		mkdirSync(downloads);
 		const address = server.address();
@@ -194,16 +194,13 @@ describe('downloads from elsewhere', () => {
 			frame.src = url;
 			document.body.append(frame);
 		}, `http://127.0.0.1:${address.port}/rapor`);
-		await browser.waitUntil(async () => requests > 0, {
-			timeout: 15_000,
-			timeoutMsg: 'never asked'
-		});
-		// An own download after it: once that one is reported, the foreign one has been dealt with.
+		// An own download after it: once that one is reported, the frame has been dealt with.
 		await offer('sonra.xlsx', BYTES);
 		const next = await nextEvent(seen);
 		assert.equal(next.payload.fileName, 'sonra.xlsx', JSON.stringify(next));
+		assert.equal(requests, 0, 'the foreign site was asked');
 		assert.deepEqual(savedNames(), ['sonra.xlsx']);
-		assert.equal((await events()).length, seen + 1, 'no event for the refused download');
+		assert.equal((await events()).length, seen + 1, 'no event for the foreign frame');
 		await browser.execute(() => document.querySelectorAll('iframe').forEach((f) => f.remove()));
 	});
 });
