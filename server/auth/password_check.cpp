@@ -75,6 +75,7 @@ Result<PasswordCheck> check_user_password(db::Database& db, const std::string& u
   if (auto r = upd->run(); !r) return r.error();
   return PasswordCheck::kAccepted;
 }
+
 Result<SignInCheck> check_password_sign_in(db::Database& db, const std::string& identifier,
                                            const std::string& password,
                                            const PasswordLockout& lockout, const Clock& clock) {
