@@ -98,6 +98,7 @@ describe('leaving a page', () => {
 			expect(nav.goto).toHaveBeenCalledWith('ledgora://localhost/transactions?kind=sale')
 		);
 		expect(form.discard).toHaveBeenCalled();
+		await waitFor(() => expect(question()).toBeNull());
 		// The navigation the user agreed to passes, even if the form is still there.
 		form.typed = true;
 		expect(navigate('/transactions?kind=sale', { type: 'goto' })).toBe(true);
