@@ -2,7 +2,6 @@
 // before Escape throws it away, page forms hold navigation and the window.
 import { render, screen, waitFor } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
-import type { Component } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { configureApi, type Product } from '$lib/api';
 import { fakeFetch, json } from '$lib/api/fake-fetch';
@@ -55,7 +54,7 @@ beforeEach(() => {
 	Element.prototype.scrollIntoView = () => {};
 	configureApi({ baseUrl: 'http://api.test', getToken: async () => 't' });
 	// Reads (stock, lists) answer empty; saves succeed.
-	fakeFetch((request) =>
+	fakeFetch(async (request) =>
 		request.method === 'GET'
 			? json(200, {
 					data: {
@@ -73,44 +72,42 @@ afterEach(() => vi.unstubAllGlobals());
 describe('dialogs with typed input ask before Escape closes them', () => {
 	const dialogs: {
 		name: string;
-		component: Component<never>;
-		props: Record<string, unknown>;
+		open: () => void;
 		title: string;
 		type: (user: User) => Promise<void>;
 	}[] = [
 		{
 			name: 'the entry dialog',
-			component: EntryDialog as Component<never>,
-			props: { type: 'deposit', customer: ALI, products: [FINDIK] },
+			open: () =>
+				render(EntryDialog, {
+					props: { open: true, type: 'deposit', customer: ALI, products: [FINDIK] }
+				}),
 			title: 'Fındık geldi',
 			type: (user) => user.type(field('Kilo'), '1000')
 		},
 		{
 			name: 'the customer form',
-			component: CustomerForm as Component<never>,
-			props: {},
+			open: () => render(CustomerForm, { props: { open: true } }),
 			title: 'Yeni müşteri',
 			type: (user) => user.type(field('Ad'), 'Ayşe')
 		},
 		{
 			name: 'the product dialog',
-			component: ProductDialog as Component<never>,
-			props: {},
+			open: () => render(ProductDialog, { props: { open: true } }),
 			title: 'Yeni ürün',
 			type: (user) => user.type(field('Ürün adı'), 'Ceviz')
 		},
 		{
 			name: 'the e-mail address dialog',
-			component: EmailAddDialog as Component<never>,
-			props: { onadded: () => {} },
+			open: () => render(EmailAddDialog, { props: { open: true, onadded: () => {} } }),
 			title: 'E-posta adresi ekleyin',
 			type: (user) => user.type(field('E-posta'), 'ayse@ornek.com')
 		}
 	];
 
-	it.each(dialogs)('$name', async ({ component, props, title, type }) => {
+	it.each(dialogs)('$name', async ({ open, title, type }) => {
 		const user = userEvent.setup();
-		render(component, { props: { open: true, ...props } as never });
+		open();
 		const dialog = await screen.findByRole('dialog', { name: new RegExp(title, 'i') });
 		expect(unsavedInput.dirty).toBe(false);
 
@@ -121,9 +118,9 @@ describe('dialogs with typed input ask before Escape closes them', () => {
 		expect(dialog).toHaveAttribute('data-state', 'open');
 	});
 
-	it.each(dialogs)('$name closes untouched without asking', async ({ component, props, title }) => {
+	it.each(dialogs)('$name closes untouched without asking', async ({ open, title }) => {
 		const user = userEvent.setup();
-		render(component, { props: { open: true, ...props } as never });
+		open();
 		await screen.findByRole('dialog', { name: new RegExp(title, 'i') });
 		await user.keyboard('{Escape}');
 		await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
