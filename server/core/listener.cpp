@@ -1,9 +1,13 @@
 #include "listener.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+
+#include "bounded_server.h"
 
 namespace ledgora::server {
 namespace {
@@ -51,7 +55,7 @@ std::string service_error_body(const std::string& code, const std::string& messa
 }
 
 Listener::Listener(ListenerOptions options)
-    : Listener(std::move(options), std::make_unique<httplib::Server>()) {}
+    : Listener(std::move(options), std::make_unique<BoundedServer>()) {}
 
 Listener::Listener(ListenerOptions options, std::unique_ptr<httplib::Server> server)
     : options_(std::move(options)), server_(std::move(server)) {
@@ -62,7 +66,7 @@ Listener::Listener(ListenerOptions options, std::unique_ptr<httplib::Server> ser
 Result<std::unique_ptr<Listener>> Listener::tls(ListenerOptions options,
                                                 const std::string& certificate_file,
                                                 const std::string& key_file) {
-  auto server = std::make_unique<httplib::SSLServer>(certificate_file.c_str(), key_file.c_str());
+  auto server = std::make_unique<BoundedTlsServer>(certificate_file.c_str(), key_file.c_str());
   if (!server->is_valid()) return make_error("cannot load the TLS certificate " + certificate_file);
   return std::unique_ptr<Listener>(new Listener(std::move(options), std::move(server)));
 }
@@ -73,12 +77,15 @@ void Listener::install_common_handlers() {
   server_->set_payload_max_length(options_.max_body_bytes);
   // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let
   // a second stack silently share a port with a running one.
-  server_->set_socket_options([](socket_t sock) {
+  server_->set_socket_options([this](socket_t sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    socket_ = sock;
   });
-  server_->set_read_timeout(10);
-  server_->set_write_timeout(10);
+  server_->set_read_timeout(options_.read_timeout);
+  server_->set_write_timeout(options_.write_timeout);
+  const std::size_t workers = options_.workers;
+  server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   // The logger runs on the thread that handled the request.
   server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     request_started = std::chrono::steady_clock::now();
@@ -139,6 +146,10 @@ Status Listener::bind(int port) {
       return make_error(options_.name + ": cannot bind 127.0.0.1:" + std::to_string(port));
     port_ = port;
   }
+  // httplib listens with a compiled-in backlog of 5, which a burst of clients
+  // overflows; listen() again on the bound socket raises it.
+  if (::listen(socket_, options_.backlog) != 0)
+    return make_error(options_.name + ": cannot listen on 127.0.0.1:" + std::to_string(port_));
   return {};
 }
 

@@ -1,18 +1,21 @@
 // One loopback HTTP(S) listener of the local stack, running on its own thread.
 //
-// Every listener binds 127.0.0.1 only, limits request bodies, logs each
+// Every listener binds 127.0.0.1 only, limits request bodies and the time a
+// request may take to arrive (see bounded_server.h), logs each
 // request as one JSON line on stderr (method, path without query, status,
 // duration; never headers, queries or bodies, which carry secrets), and turns
 // an escaped exception or an unanswered error status into a JSON error body
 // without internals.
 //
 // Thread-safety: configure routes through server() before start(); stop() may
-// be called from any thread and waits for in-flight requests to finish.
+// be called from any thread and waits for in-flight requests to finish (a
+// request still arriving is dropped).
 #pragma once
 
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +28,15 @@ namespace ledgora::server {
 struct ListenerOptions {
   std::string name;                          // shown in logs: "auth", "web", …
   std::size_t max_body_bytes = 1024 * 1024;  // larger requests get 413
+  // A request (TLS handshake, line, headers, body) must arrive whole within
+  // read_timeout, so a client that trickles bytes is cut off instead of
+  // holding a worker; the answer's writes time out after write_timeout each.
+  std::chrono::milliseconds read_timeout{10'000};
+  std::chrono::milliseconds write_timeout{10'000};
+  // Connections served at once, kept-alive ones included (a thread each);
+  // more wait in an accept queue of `backlog`.
+  std::size_t workers = 64;
+  int backlog = 1024;
   // Body for an error status that a handler left empty (404, 413, 500 …).
   std::function<std::string(int status)> error_body;
 };
@@ -64,6 +76,7 @@ class Listener {
   std::thread thread_;
   std::atomic<bool> finished_{false};
   int port_ = 0;
+  socket_t socket_ = INVALID_SOCKET;  // the bound socket, set while binding
 };
 
 // The JSON error shape of the auth service: {"errors":[{code,message,long_message,meta}]}.
