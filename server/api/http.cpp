@@ -1,6 +1,7 @@
 #include "api/http.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 #include "api/calendar.h"
@@ -156,6 +157,18 @@ Outcome<Caller> Router::authenticate(const httplib::Request& req, db::Database& 
 httplib::Server::Handler Router::wrap(Handler handler, Access access) {
   return [this, handler = std::move(handler), access](const httplib::Request& req,
                                                        httplib::Response& res) {
+    // Time in the handler, apart from waiting for a worker and the network.
+    struct Timing {
+      std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+      httplib::Response& res;
+      ~Timing() {
+        const std::chrono::duration<double, std::milli> ms =
+            std::chrono::steady_clock::now() - start;
+        char value[32];
+        std::snprintf(value, sizeof value, "app;dur=%.3f", ms.count());
+        res.set_header("Server-Timing", value);
+      }
+    } timing{.res = res};
     const std::string request_id = new_request_id();
     res.set_header("X-Request-Id", request_id);
     auto lease = state_->pool.acquire();
