@@ -1,9 +1,12 @@
 // Latency of the heaviest reads of the backend API on a large organization
 // (2,000 customers, 200,000 entries), each beside its floor: the single
 // hand-written SQL query computing the same figure on the same database.
-// Targets: p95 within 3× the floor's p95 and under 100 ms.
+// Targets: p95 within 3× the floor's p95 and under 100 ms. Then the same
+// reads under load (load_bench.h). The API is served by the local stack's
+// listener, as `ledgora-server serve` does; its request log goes to stderr.
 //
-// Usage: api_bench [--customers N] [--entries N] [--runs N]
+// Usage: api_bench [--customers N] [--entries N] [--runs N] [--clients N]
+//                  [--requests N]
 #include <httplib.h>
 
 #include <algorithm>
@@ -11,15 +14,16 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "api/api.h"
 #include "bench_fixture.h"
 #include "core/jwt.h"
+#include "core/listener.h"
 #include "core/rsa_key.h"
 #include "db/database.h"
 #include "db/test_support.h"
+#include "load_bench.h"
 
 namespace ledgora::bench {
 namespace {
@@ -74,7 +78,7 @@ struct Case {
   std::function<void(db::Statement&)> bind;
 };
 
-int run(int customers, int entries, int runs) {
+int run(int customers, int entries, int runs, int clients, int requests) {
   db::testing::TempDir dir;
   const std::string path = dir.file("bench.db");
   std::printf("building %d customers and %d entries...\n", customers, entries);
@@ -90,11 +94,13 @@ int run(int customers, int entries, int runs) {
   context.database_path = path;
   context.jwt_public_key_pem = key->public_pem().value();
   context.provisioning_window = std::chrono::milliseconds(0);
-  httplib::Server server;
-  if (auto s = api::mount_api(server, context); !s) return 1;
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread listener([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server::Listener listener({.name = "api"});
+  if (auto s = api::mount_api(listener.server(), context); !s) return 1;
+  if (auto s = listener.start(0); !s) {
+    std::fprintf(stderr, "%s\n", s.error().message.c_str());
+    return 1;
+  }
+  const int port = listener.port();
   server::SessionClaims claims{
       "sess", "user", f.org, "org:admin", server::unix_now(), server::unix_now() + 3600};
   httplib::Headers auth = {
@@ -166,8 +172,12 @@ int run(int customers, int entries, int runs) {
     std::printf("%-32s %9.2f %9.2f %9.2f %9.2f %7.2f  %s\n", c.name.c_str(), api.p50, api.p95,
                 floor.p50, floor.p95, ratio, met ? "met" : "MISSED");
   }
-  server.stop();
-  listener.join();
+
+  LoadTarget load{port, auth, {}};
+  for (const auto& c : cases) load.paths.push_back(c.path);
+  all_met = concurrent_clients(load, clients, requests) && all_met;
+  all_met = beside_slow_clients(load, 8, runs) && all_met;
+  listener.stop();
   std::printf("\n%s\n", all_met ? "all targets met" : "some targets missed");
   return all_met ? 0 : 3;
 }
@@ -177,13 +187,15 @@ int run(int customers, int entries, int runs) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  int customers = 2000, entries = 200000, runs = 40;
+  int customers = 2000, entries = 200000, runs = 40, clients = 50, requests = 12;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     int value = std::atoi(argv[i + 1]);
     if (flag == "--customers") customers = value;
     if (flag == "--entries") entries = value;
     if (flag == "--runs") runs = value;
+    if (flag == "--clients") clients = value;
+    if (flag == "--requests") requests = value;
   }
-  return ledgora::bench::run(customers, entries, runs);
+  return ledgora::bench::run(customers, entries, runs, clients, requests);
 }
