@@ -1,12 +1,16 @@
 // sign_update: minisign keys, signatures and local releases.
 //
 //   sign_update keygen --public-key FILE --secret-key FILE [--if-missing]
-//   sign_update sign --secret-key FILE [--trusted-comment TEXT] [--legacy] FILE
-//   sign_update publish --secret-key FILE --version V --base-url URL --feed DIR
-//                       [--platform P] [--notes TEXT] [--pub-date DATE] PROGRAM
+//   sign_update sign --secret-key FILE [--password-file FILE] [--trusted-comment TEXT]
+//                    [--legacy] FILE
+//   sign_update publish --secret-key FILE [--password-file FILE] --version V
+//                       --base-url URL --feed DIR [--platform P] [--notes TEXT]
+//                       [--pub-date DATE] PROGRAM
 //
-// The secret key is written unencrypted: for the local profile's throw-away
-// key only. Sign releases with a password-protected key kept elsewhere.
+// keygen writes the secret key unencrypted: for the local profile's throw-away
+// key only. Sign releases with a password-protected key made by `minisign -G`
+// and kept elsewhere; its password is read from --password-file or asked for
+// on the terminal.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "sign_update/minisign_signer.h"
+#include "sign_update/password.h"
 #include "sign_update/release.h"
 
 namespace {
@@ -55,15 +60,18 @@ int fail(const std::string& message) {
 int usage() {
   return fail(
       "usage: sign_update keygen --public-key FILE --secret-key FILE [--if-missing]\n"
-      "       sign_update sign --secret-key FILE [--trusted-comment TEXT] [--legacy] FILE\n"
-      "       sign_update publish --secret-key FILE --version V --base-url URL --feed DIR "
-      "[--platform P] [--notes TEXT] [--pub-date DATE] PROGRAM");
+      "       sign_update sign --secret-key FILE [--password-file FILE] "
+      "[--trusted-comment TEXT] [--legacy] FILE\n"
+      "       sign_update publish --secret-key FILE [--password-file FILE] --version V "
+      "--base-url URL --feed DIR [--platform P] [--notes TEXT] [--pub-date DATE] PROGRAM");
 }
 
 ledgora::Result<SecretKey> load_key(const Args& args) {
   auto text = read_file(args.options.at("--secret-key"));
   if (!text) return text.error();
-  return parse_secret_key_file(*text);
+  auto file = args.options.find("--password-file");
+  return parse_secret_key_file(*text, file != args.options.end() ? password_from_file(file->second)
+                                                                 : password_from_terminal());
 }
 
 int keygen(const Args& args) {
@@ -73,14 +81,19 @@ int keygen(const Args& args) {
       std::filesystem::exists(sec)) {
     return 0;
   }
+  // A key pair is made whole or not at all; an existing key is never replaced.
+  for (const auto& file : {sec, pub}) {
+    if (std::filesystem::exists(file))
+      return fail(file.string() + " exists; remove both key files to make a new pair");
+  }
   auto pair = generate_key_pair();
   if (!pair) return fail(pair.error().message);
   for (const auto& dir : {pub.parent_path(), sec.parent_path()}) {
     if (!dir.empty()) std::filesystem::create_directories(dir);
   }
-  if (auto st = write_file(sec, secret_key_file(pair->secret_key), 0600); !st)
+  if (auto st = write_file(sec, secret_key_file(pair->secret_key), 0600, Existing::kRefuse); !st)
     return fail(st.error().message);
-  if (auto st = write_file(pub, public_key_file(pair->public_key)); !st)
+  if (auto st = write_file(pub, public_key_file(pair->public_key), 0644, Existing::kRefuse); !st)
     return fail(st.error().message);
   return 0;
 }

@@ -1,11 +1,13 @@
 // Minisign key pairs and signing, for the release tool and the tests.
 // Secret key files are written unencrypted (no password): acceptable for the
 // local profile's throw-away key only; a release key belongs in minisign's
-// password-protected form, kept off the build machines. Thread-safe.
+// password-protected form (`minisign -G`), kept off the build machines, and
+// is read here with its password. Thread-safe.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,9 +36,15 @@ std::string public_key_file(const updater::minisign::PublicKey& key);
 // BLAKE2b checksum minisign checks.
 std::string secret_key_file(const SecretKey& key);
 
-// Reads an unencrypted secret-key file; refuses an encrypted one and one
-// whose checksum does not match.
-ledgora::Result<SecretKey> parse_secret_key_file(std::string_view text);
+// Asked for the password of an encrypted secret key, only when one is read.
+using PasswordSource = std::function<ledgora::Result<std::string>()>;
+
+// Reads a secret-key file as minisign writes it: unencrypted (`minisign -G
+// -W` leaves the checksum zero; a non-zero one must match) or encrypted with
+// a password (scrypt with the limits the file names, then XOR). Refuses an
+// encrypted key without `password`, a wrong password and a damaged key.
+ledgora::Result<SecretKey> parse_secret_key_file(std::string_view text,
+                                                 const PasswordSource& password = {});
 
 // The four-line signature file of `data`. `prehashed` selects "ED" (the
 // default) or legacy "Ed". The trusted comment must not hold a newline.

@@ -22,13 +22,23 @@ struct Release {
 
 // Writes <feed>/<program>-<version>-<platform>.tar.gz, the same with .minisig,
 // and <feed>/latest.json, replacing an older latest.json. The archive and the
-// signature are written before latest.json names them.
+// signature are written before latest.json names them. Refuses a version
+// that check_version() refuses and an archive name the feed cannot serve.
 ledgora::Status publish_release(const Release& release, const SecretKey& key);
+
+// A semantic version (MAJOR.MINOR.PATCH with an optional -PRE-RELEASE) without
+// build metadata: a "+" has no place in the feed's file names.
+ledgora::Status check_version(std::string_view version);
 
 // Reads a whole file; the error names the path.
 ledgora::Result<std::string> read_file(const std::filesystem::path& path);
-// Writes a whole file atomically (temporary file, rename) with `mode`.
+
+enum class Existing { kReplace, kRefuse };
+// Writes a whole file atomically with `mode`: the content goes to a new
+// temporary file created with O_EXCL and mode 0600, which then gets `mode`
+// and takes the path's place (kReplace) or takes it only when nothing is there
+// (kRefuse: fails naming the path). Secret content is never readable by others.
 ledgora::Status write_file(const std::filesystem::path& path, const std::string& content,
-                           unsigned mode = 0644);
+                           unsigned mode = 0644, Existing existing = Existing::kReplace);
 
 }  // namespace sign_update
