@@ -1,7 +1,8 @@
 // A GTK module (GTK_MODULES=.../libledgora_bench_probe.so) that the benchmark
 // loads into both programs alike. For every web view it injects a script that
-// reports, as wall-clock milliseconds, when the start page first painted and
-// when the root page replaced the splash; lines go to $LEDGORA_BENCH_PROBE_FILE.
+// reports, as wall-clock milliseconds, when the start page first painted, when
+// the root page replaced the splash, and when that page was painted (its fonts
+// loaded, two frames later); lines go to $LEDGORA_BENCH_PROBE_FILE.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -27,9 +28,18 @@ constexpr const char* kScript = R"js(
   requestAnimationFrame(function () {
     requestAnimationFrame(function () { post('frame', origin + performance.now()); });
   });
+  var painted = function () {
+    var frames = function () {
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () { post('painted', origin + performance.now()); });
+      });
+    };
+    (document.fonts ? document.fonts.ready : Promise.resolve()).then(frames, frames);
+  };
   var done = function () {
     if (!document.getElementById('splash') && document.querySelector('[data-testid="root-page"]')) {
       post('root', origin + performance.now());
+      painted();
       return true;
     }
     return false;
