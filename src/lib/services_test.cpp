@@ -7,6 +7,7 @@
 #include "lib/app_permissions.h"
 #include "lib/close_guard.h"
 #include "lib/commands/own_commands.h"
+#include "lib/commands/print_to_pdf_command.h"
 #include "lib/commands/updater_commands.h"
 
 namespace ledgora {
@@ -54,6 +55,7 @@ class ServicesTest : public ::testing::Test {
     register_platform_services(table_, bridge_, shell_, identity_);
     register_process_service(table_);
     register_close_commands(table_, close_guard_);  // as Application::build does
+    commands::register_print_to_pdf(table_);         // as run() does with --automation
     // As the setup hook does.
     EXPECT_TRUE(commands::register_updater(table_, {.endpoints = {"https://127.0.0.1:1/x"}}).ok());
   }
