@@ -6,6 +6,7 @@
 
 #include "api/demo_seed.h"
 #include "auth/demo_seed.h"
+#include "core/log.h"
 #include "local_stack.h"
 
 namespace {
@@ -23,13 +24,13 @@ int serve(const server::StackOptions& options) {
 
   auto stack = server::LocalStack::start(options);
   if (!stack) {
-    std::cerr << "ledgora-server: " << stack.error().message << std::endl;
+    server::log_line(server::LogLevel::kError, "server", {{"error", stack.error().message}});
     return 1;
   }
   std::cout << stack.value()->ready_line() << std::endl;
   int received = 0;
   sigwait(&stop_signals, &received);
-  std::cerr << "ledgora-server: stopping" << std::endl;
+  server::log_line(server::LogLevel::kInfo, "server", {{"event", "stopping"}});
   stack.value()->stop();
   return 0;
 }

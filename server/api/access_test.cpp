@@ -2,8 +2,11 @@
 // window, browser origins, and the desktop ticket exchange.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "api/calendar.h"
 #include "api/test_server.h"
+#include "core/captured_log.h"
 #include "core/jwt.h"
 #include "core/rsa_key.h"
 
@@ -185,6 +188,30 @@ TEST(Access, DesktopTicketExchange) {
   EXPECT_EQ(missing.details(), (std::vector<std::string>{"code: must not be blank",
                                                          "codeVerifier: must not be blank"}));
   EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(Access, AnInternalErrorIsLoggedWithTheRequestIdTheClientGot) {
+  TestServer s([](ApiContext& c) {
+    c.exchange_desktop_code = [](db::Database&, const std::string&,
+                                 const std::string&) -> Result<DesktopTicket> {
+      return make_error("disk I/O error", 2);
+    };
+  });
+  server::CapturedLog log;
+  auto broken = s.send("POST", "/api/v1/desktop-auth/tickets", {},
+                       nlohmann::json{{"code", "c"}, {"codeVerifier", "v"}}.dump());
+  ASSERT_EQ(broken.status, 500);
+  const std::string request_id = broken.body["meta"]["requestId"];
+  ASSERT_FALSE(request_id.empty());
+  const auto lines = log.lines();
+  const auto found = std::find_if(lines.begin(), lines.end(), [&](const nlohmann::json& line) {
+    return line.value("requestId", "") == request_id;
+  });
+  ASSERT_NE(found, lines.end()) << "no log line carries " << request_id;
+  EXPECT_EQ((*found)["level"], "error");
+  EXPECT_EQ((*found)["error"], "disk I/O error");
+  // The client sees none of it.
+  EXPECT_EQ(broken.body.dump().find("disk"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "api/api_error.h"
 
-#include <iostream>
+#include "core/log.h"
 
 namespace ledgora::api {
 
@@ -32,7 +32,7 @@ ApiError ApiError::on_field(int status, std::string key, std::string message, st
 }
 
 ApiError ApiError::internal(const Error& error) {
-  std::cerr << "ledgora-server api: " << error.message << " (code " << error.code << ")\n";
+  server::log_line(server::LogLevel::kError, "api", {{"error", error.message}, {"code", error.code}});
   return {500, "INTERNAL_ERROR", "Unexpected server error", {}};
 }
 

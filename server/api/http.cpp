@@ -8,6 +8,7 @@
 #include "api/validation.h"
 #include "core/crypto.h"
 #include "core/jwt.h"
+#include "core/log.h"
 
 namespace ledgora::api {
 
@@ -171,6 +172,7 @@ httplib::Server::Handler Router::wrap(Handler handler, Access access) {
     } timing{.res = res};
     const std::string request_id = new_request_id();
     res.set_header("X-Request-Id", request_id);
+    const server::RequestLogScope log_scope(request_id);
     auto lease = state_->pool.acquire();
     if (!lease) return write_error(res, ApiError::internal(lease.error()), request_id);
     auto caller = authenticate(req, **lease, access);

@@ -6,10 +6,12 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "core/log.h"
 
 namespace ledgora::api {
 
@@ -23,7 +25,8 @@ const icu::Locale& turkish() {
 // ICU's data ships inside libicu; a failure here is a broken installation,
 // not something a request could cause or recover from.
 [[noreturn]] void icu_unusable(const char* what, UErrorCode status) {
-  std::fprintf(stderr, "ledgora-server api: ICU %s: %s\n", what, u_errorName(status));
+  server::log_line(server::LogLevel::kError, "api",
+                   {{"error", std::string("ICU ") + what + ": " + u_errorName(status)}});
   std::abort();
 }
 

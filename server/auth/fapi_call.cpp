@@ -1,7 +1,8 @@
 #include "fapi_call.h"
 
 #include <algorithm>
-#include <iostream>
+
+#include "core/log.h"
 
 namespace ledgora::auth {
 
@@ -25,7 +26,7 @@ ServiceError forbidden(const std::string& message) {
 
 ServiceError internal_error(const std::string& detail) {
   // Logged for the operator, never sent to the caller.
-  std::cerr << "auth: internal error: " << detail << std::endl;
+  server::log_line(server::LogLevel::kError, "auth", {{"error", detail}});
   return ServiceError{500, "internal_error", "internal error", "", nlohmann::json::object()};
 }
 

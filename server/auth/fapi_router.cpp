@@ -1,8 +1,7 @@
 #include "fapi_router.h"
 
-#include <iostream>
-
 #include "core/crypto.h"
+#include "core/log.h"
 #include "records.h"
 #include "sessions.h"
 
@@ -82,7 +81,8 @@ void FapiRouter::dispatch(const std::string& pattern, const httplib::Request& re
 
   auto lease = ctx_.pool->acquire();
   if (!lease) {
-    std::cerr << "auth: database unavailable: " << lease.error().message << std::endl;
+    server::log_line(server::LogLevel::kError, "auth",
+                     {{"error", "database unavailable: " + lease.error().message}});
     send_service_error(res, ServiceError{503, "service_unavailable", "try again later"});
     return;
   }
@@ -92,7 +92,6 @@ void FapiRouter::dispatch(const std::string& pattern, const httplib::Request& re
   if (!token.empty()) {
     auto client = find_client_by_token(db, token);
     if (!client) {
-      std::cerr << "auth: " << client.error().message << std::endl;
       send_service_error(res, internal_error(client.error().message));
       return;
     }

@@ -3,31 +3,15 @@
 #include <sys/socket.h>
 
 #include <chrono>
-#include <iostream>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "bounded_server.h"
+#include "log.h"
 
 namespace ledgora::server {
 namespace {
 
-std::mutex log_mutex;
 thread_local std::chrono::steady_clock::time_point request_started;
-
-std::string iso_now() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-  char out[40];
-  std::snprintf(out, sizeof out, "%s.%03dZ", buf, int(ms.count()));
-  return out;
-}
 
 std::string default_error_body(int status) {
   switch (status) {
@@ -100,16 +84,8 @@ void Listener::install_common_handlers() {
           what = e.what();
         } catch (...) {
         }
-        {
-          std::lock_guard lock(log_mutex);
-          std::cerr << nlohmann::json({{"ts", iso_now()},
-                                       {"listener", options_.name},
-                                       {"event", "handler_exception"},
-                                       {"path", req.path},
-                                       {"error", what}})
-                           .dump()
-                    << std::endl;
-        }
+        log_line(LogLevel::kError, options_.name,
+                 {{"event", "handler_exception"}, {"path", req.path}, {"error", what}});
         res.status = 500;
         res.set_content(options_.error_body(500), "application/json");
       });
@@ -124,16 +100,17 @@ void Listener::install_common_handlers() {
                           .count();
     std::string method = req.method;
     if (req.has_param("_method")) method = req.get_param_value("_method");
-    std::lock_guard lock(log_mutex);
-    std::cerr << nlohmann::json({{"ts", iso_now()},
-                                 {"listener", options_.name},
-                                 {"method", method},
-                                 {"path", req.path},
-                                 {"status", res.status},
-                                 {"ms", ms},
-                                 {"bytes", res.body.size()}})
-                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-              << std::endl;
+    const LogLevel level = res.status >= 500   ? LogLevel::kError
+                           : res.status >= 400 ? LogLevel::kWarn
+                                               : LogLevel::kInfo;
+    nlohmann::json fields = {{"method", method},
+                             {"path", req.path},
+                             {"status", res.status},
+                             {"ms", ms},
+                             {"bytes", res.body.size()}};
+    // The id the client was given, so a reported id finds this line.
+    if (res.has_header("X-Request-Id")) fields["requestId"] = res.get_header_value("X-Request-Id");
+    log_line(level, options_.name, std::move(fields));
   });
 }
 

@@ -1,11 +1,10 @@
 #include "authorize_page.h"
 
-#include <iostream>
-
 #include "auth/desktop_code.h"
 #include "auth/password_check.h"
 #include "auth/users.h"
 #include "authorize_request.h"
+#include "core/log.h"
 
 namespace ledgora::web {
 namespace {
@@ -135,14 +134,15 @@ void mount_web(httplib::Server& server, db::ConnectionPool& pool,
       return send_form(res, 400, r.value(), email, "E-posta adresinizi ve şifrenizi girin.");
     auto lease = pool.acquire();
     if (!lease) {
-      std::cerr << "web: database unavailable: " << lease.error().message << std::endl;
+      server::log_line(server::LogLevel::kError, "web",
+                       {{"error", "database unavailable: " + lease.error().message}});
       return send_form(res, 503, r.value(), email,
                        "Şu an giriş yapılamıyor. Biraz sonra tekrar deneyin.");
     }
     db::Database& db = *lease.value();
     auto user = auth::check_password_sign_in(db, email, password, lockout, clock);
     if (!user) {
-      std::cerr << "web: " << user.error().message << std::endl;
+      server::log_line(server::LogLevel::kError, "web", {{"error", user.error().message}});
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");
     }
     if (user->outcome == auth::PasswordCheck::kLocked)
@@ -152,13 +152,13 @@ void mount_web(httplib::Server& server, db::ConnectionPool& pool,
       return send_form(res, 401, r.value(), email, "E-posta veya şifre yanlış.");
     auto organization = auth::default_organization(db, user->user_id);
     if (!organization) {
-      std::cerr << "web: " << organization.error().message << std::endl;
+      server::log_line(server::LogLevel::kError, "web", {{"error", organization.error().message}});
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");
     }
     auto code =
         auth::issue_desktop_code(db, user->user_id, organization.value(), r->code_challenge);
     if (!code) {
-      std::cerr << "web: " << code.error().message << std::endl;
+      server::log_line(server::LogLevel::kError, "web", {{"error", code.error().message}});
       return send_form(res, 500, r.value(), email, "Bir sorun oluştu. Lütfen tekrar deneyin.");
     }
     redirect(res, callback_url(r.value(), code.value()));
