@@ -3,6 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { authState } from '$lib/auth/auth-state.svelte';
 import { balanceColumns, balanceExportLines, balancesSheetName } from './balances-export';
 import { exportSheet } from './export-sheet';
+import { exportJobs } from './jobs.svelte';
+import { ExportCancelled, type JobWorker } from './worker-run';
 
 // Node has no web view to download into: keep what would be offered.
 const offered = vi.hoisted(() => [] as { data: ArrayBuffer; fileName: string }[]);
@@ -58,5 +60,74 @@ describe('exporting a sheet', () => {
 		expect(book.company).toBe('Karadeniz Fındık');
 		expect(book.creator).toBe('Ledgora');
 		expect(book.worksheets[0].pageSetup.orientation).toBe('landscape');
+	});
+
+	it('lists the export while it runs, with its rows, and unlists it when done', async () => {
+		const lines = balanceExportLines(
+			Array.from({ length: 3 }, (_, i) => ({
+				counterpartyId: `c${i}`,
+				name: `Üretici ${i}`,
+				kind: 'person' as const,
+				amount: i
+			})),
+			'Alacaklarımız',
+			[],
+			'Borçlarımız'
+		);
+		const run = exportSheet({
+			fileName: 'borc-alacak-para-2026-12-15',
+			sheetName: 'Para',
+			records: lines,
+			columns: balanceColumns('money')
+		});
+		expect(exportJobs.list).toMatchObject([
+			{ fileName: 'borc-alacak-para-2026-12-15.xlsx', written: 0, total: 3 }
+		]);
+		await run;
+		expect(exportJobs.list).toEqual([]);
+		expect(offered).toHaveLength(1);
+	});
+
+	it('offers nothing and unlists the export when it is cancelled', async () => {
+		// A worker still writing when "İptal" is pressed.
+		let stopped = false;
+		const busy = (): JobWorker => ({
+			onmessage: null,
+			onerror: null,
+			postMessage: () => {},
+			terminate: () => (stopped = true)
+		});
+		const run = exportSheet(
+			{ fileName: 'x', sheetName: 'Para', records: [], columns: balanceColumns('money') },
+			busy
+		);
+		exportJobs.list[0].cancel();
+		await expect(run).rejects.toBeInstanceOf(ExportCancelled);
+		expect(stopped).toBe(true);
+		expect(offered).toEqual([]);
+		expect(exportJobs.list).toEqual([]);
+	});
+
+	it('offers nothing when the worker fails', async () => {
+		const failing = (): JobWorker => {
+			const worker: JobWorker = {
+				onmessage: null,
+				onerror: null,
+				postMessage: () =>
+					setTimeout(() =>
+						worker.onmessage?.({ data: { kind: 'failed', message: 'no memory' } } as MessageEvent)
+					),
+				terminate: () => {}
+			};
+			return worker;
+		};
+		await expect(
+			exportSheet(
+				{ fileName: 'x', sheetName: 'Para', records: [], columns: balanceColumns('money') },
+				failing
+			)
+		).rejects.toThrow('no memory');
+		expect(offered).toEqual([]);
+		expect(exportJobs.list).toEqual([]);
 	});
 });

@@ -1,7 +1,10 @@
 import { authState } from '$lib/auth/auth-state.svelte';
 import type { ExportColumn } from './columns';
 import { offerDownload } from './download';
-import { workbookBytes, XLSX_MIME, xlsxFileName, type Orientation } from './workbook';
+import { exportJobs } from './jobs.svelte';
+import { sheetData, type Orientation } from './sheet-data';
+import { XLSX_MIME, xlsxFileName } from './workbook';
+import { writeInWorker, type WorkerRun } from './worker-run';
 
 export interface SheetExport<T> {
 	/** ".xlsx" is appended when missing. */
@@ -15,13 +18,28 @@ export interface SheetExport<T> {
 }
 
 /**
- * Writes the records as a one-sheet workbook of the active organization and
- * offers it as a download. Rejects when the workbook cannot be built;
- * nothing is offered then.
+ * Writes the records as a one-sheet workbook of the active organization, in
+ * a worker, and offers it as a download; the export is listed with its
+ * progress meanwhile. Rejects when the workbook cannot be built, or with
+ * ExportCancelled when the user cancels it; nothing is offered then.
  */
-export async function exportSheet<T>({ fileName, ...sheet }: SheetExport<T>): Promise<string> {
-	const bytes = await workbookBytes({ ...sheet, organization: authState.organization?.name });
+export async function exportSheet<T>(
+	{ fileName, ...sheet }: SheetExport<T>,
+	start?: WorkerRun['start']
+): Promise<string> {
 	const name = xlsxFileName(fileName);
-	offerDownload(bytes, name, XLSX_MIME);
-	return name;
+	const data = sheetData({ ...sheet, organization: authState.organization?.name });
+	const controller = new AbortController();
+	const job = exportJobs.start(name, data.rows.length, controller);
+	try {
+		const bytes = await writeInWorker(data, {
+			onProgress: (written) => (job.written = written),
+			signal: controller.signal,
+			start
+		});
+		offerDownload(bytes, name, XLSX_MIME);
+		return name;
+	} finally {
+		exportJobs.finish(job);
+	}
 }

@@ -2,6 +2,7 @@ import { toast } from 'svelte-sonner';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '$lib/api';
 import { EXPORT_FAILED_MESSAGE, exportFailureMessage, reportExportFailure } from './failure';
+import { ExportCancelled } from './worker-run';
 
 const notFound = new ApiError({ status: 404, key: 'NOT_FOUND', message: 'Kayıt bulunamadı.' });
 
@@ -31,5 +32,13 @@ describe('a failed export', () => {
 		reportExportFailure(notFound);
 		expect(error).toHaveBeenLastCalledWith('Kayıt bulunamadı.');
 		expect(log).toHaveBeenCalledTimes(1);
+	});
+
+	it('says nothing when the user cancelled the export', () => {
+		const error = vi.spyOn(toast, 'error').mockImplementation(() => 1);
+		const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+		reportExportFailure(new ExportCancelled());
+		expect(error).not.toHaveBeenCalled();
+		expect(log).not.toHaveBeenCalled();
 	});
 });

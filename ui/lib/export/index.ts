@@ -11,6 +11,7 @@ export { slugify } from './slug';
 export { exportSheet, type SheetExport } from './export-sheet';
 export { EXPORT_FAILED_MESSAGE, exportFailureMessage, reportExportFailure } from './failure';
 export { offerDownload, watchDownloads } from './download';
+export { ExportCancelled } from './worker-run';
 export { exportJournal, JOURNAL_COLUMNS, type JournalFilterQuery } from './journal-export';
 export {
 	statementColumns,

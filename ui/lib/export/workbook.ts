@@ -2,11 +2,12 @@
 // writer library is loaded only when an export runs, so it never weighs on
 // start-up.
 
-import type { PageSetup, PaperSize, Workbook } from 'exceljs';
+import type { Alignment, PageSetup, PaperSize, Style, Workbook } from 'exceljs';
 import { addAutoFilter } from './auto-filter';
-import { DEFAULT_COLUMN_WIDTH, isEmptyCell, NUMBER_FORMATS, type ExportColumn } from './columns';
+import { DEFAULT_COLUMN_WIDTH, isEmptyCell, NUMBER_FORMATS } from './columns';
 import { setDocumentProperties } from './document-properties';
 import { wrappedRowHeight } from './row-height';
+import { sheetData, type Orientation, type SheetData, type SheetSpec } from './sheet-data';
 import { sheetTitle } from './sheet-name';
 
 export const XLSX_MIME = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
@@ -18,7 +19,7 @@ export const XLSX_MIME = 'application/vnd.openxmlformats-officedocument.spreadsh
  */
 export const SHEET_FONT = { name: 'Calibri', family: 2, size: 11 } as const;
 
-export type Orientation = 'portrait' | 'landscape';
+export type { Orientation };
 
 const A4 = 9 as PaperSize;
 
@@ -54,23 +55,16 @@ export function xlsxFileName(name: string): string {
 	return name.toLowerCase().endsWith('.xlsx') ? name : `${name}.xlsx`;
 }
 
-export interface SheetSpec<T> {
-	sheetName: string;
-	records: readonly T[];
-	columns: readonly ExportColumn<T>[];
-	/** Portrait when none. */
-	orientation?: Orientation;
-	/** Named in the file's properties; none leaves that empty. */
-	organization?: string | null;
-}
+/** Told the number of rows written so far, now and then while rows are written. */
+export type RowProgress = (written: number) => void;
 
-export async function buildWorkbook<T>({
-	sheetName,
-	records,
-	columns,
-	orientation = 'portrait',
-	organization = null
-}: SheetSpec<T>): Promise<Workbook> {
+/** How many rows go by between two progress reports. */
+export const PROGRESS_EVERY = 250;
+
+export async function buildWorkbook(
+	{ sheetName, columns, rows, orientation, organization }: SheetData,
+	onProgress: RowProgress = () => {}
+): Promise<Workbook> {
 	const { Workbook } = await loadWriter();
 	const workbook = new Workbook();
 	setDocumentProperties(workbook, organization);
@@ -81,9 +75,19 @@ export async function buildWorkbook<T>({
 	});
 	const widths = columns.map((c) => c.width ?? DEFAULT_COLUMN_WIDTH);
 	// Top-aligned, so that a row made taller by a wrapped note reads along its first line.
+	const alignments = columns.map((c): Partial<Alignment> => ({
+		vertical: 'top',
+		...(c.wrap ? { wrapText: true } : {})
+	}));
 	sheet.columns = columns.map((c, i) => ({
 		width: widths[i],
-		style: { alignment: { vertical: 'top', ...(c.wrap ? { wrapText: true } : {}) } }
+		style: { alignment: alignments[i] }
+	}));
+	// One style object per column for its cells: the writer keys its style
+	// table by the object, and a copy per cell costs time and memory on long sheets.
+	const styles = columns.map((c, i): Partial<Style> => ({
+		alignment: alignments[i],
+		...(c.format ? { numFmt: NUMBER_FORMATS[c.format] } : {})
 	}));
 
 	// A header longer than its column wraps rather than run into the next one;
@@ -100,31 +104,37 @@ export async function buildWorkbook<T>({
 	);
 	if (headerHeight !== null) header.height = headerHeight;
 
-	records.forEach((record, r) => {
+	rows.forEach((cells, r) => {
 		const row = sheet.getRow(r + 2);
 		const wrapped: { text: string; width: number }[] = [];
-		columns.forEach((c, i) => {
-			const value = c.value(record);
+		cells.forEach((value, i) => {
 			if (isEmptyCell(value)) return;
 			const cell = row.getCell(i + 1);
 			cell.value = value;
-			if (c.format) cell.numFmt = NUMBER_FORMATS[c.format];
-			if (c.wrap) wrapped.push({ text: String(value), width: widths[i] });
+			cell.style = styles[i];
+			if (columns[i].wrap) wrapped.push({ text: String(value), width: widths[i] });
 		});
 		const height = wrappedRowHeight(wrapped);
 		if (height !== null) row.height = height;
+		if ((r + 1) % PROGRESS_EVERY === 0 && r + 1 < rows.length) onProgress(r + 1);
 	});
+	onProgress(rows.length);
 
-	addAutoFilter(workbook, sheet, records.length + 1, columns.length);
+	addAutoFilter(workbook, sheet, rows.length + 1, columns.length);
 	return workbook;
 }
 
 /** The workbook's file bytes. */
-export async function workbookBytes<T>(spec: SheetSpec<T>): Promise<ArrayBuffer> {
-	const workbook = await buildWorkbook(spec);
+export async function sheetBytes(data: SheetData, onProgress?: RowProgress): Promise<ArrayBuffer> {
+	const workbook = await buildWorkbook(data, onProgress);
 	const buffer: unknown = await workbook.xlsx.writeBuffer();
 	if (buffer instanceof ArrayBuffer) return buffer;
 	// A Buffer may be a view into a larger shared pool: copy out just its bytes.
 	const bytes = buffer as Uint8Array;
 	return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+}
+
+/** The file bytes of the records as a sheet. */
+export function workbookBytes<T>(spec: SheetSpec<T>): Promise<ArrayBuffer> {
+	return sheetBytes(sheetData(spec));
 }
