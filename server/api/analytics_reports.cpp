@@ -1,6 +1,7 @@
 #include <map>
 
 #include "api/analytics.h"
+#include "api/analytics_totals.h"
 #include "api/ledger_math.h"
 #include "api/products.h"
 #include "api/validation.h"
@@ -82,27 +83,27 @@ Outcome<Reply> seasons(Request& r) {
     if (!product) return ApiError::validation({{"productId", "must be a valid id"}});
     LEDGORA_CHECK(require_product(r.db, r.caller.org_id, *product));
   }
-  // The season of a day starts in its year from August, else the year before.
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT CAST(substr(entry_date, 1, 4) AS INTEGER) - (substr(entry_date, 6, 2) < '08') AS s, "
-      "type, wide_sum(payable_weight), wide_sum(yield_rate * gross_weight), "
-      "wide_sum(CASE WHEN yield_rate IS NOT NULL THEN gross_weight END), "
-      "wide_sum(amount) FROM ledger_entries WHERE org_id = ?1 "
-      "AND type IN ('deposit', 'purchase') AND (?2 IS NULL OR product_id = ?2) "
-      "GROUP BY s, type ORDER BY s"));
+  LEDGORA_TRY(auto stmt, r.db.prepare(std::string("SELECT entry_date, type, ") +
+                                      kDayTotalsColumns +
+                                      " FROM entry_day_totals WHERE org_id = ?1 "
+                                      "AND type IN ('deposit', 'purchase') "
+                                      "AND (?2 IS NULL OR product_id = ?2)"));
   stmt.bind(1, r.caller.org_id).bind(2, product);
   std::map<int64_t, Season> by_year;
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
     if (!row) break;
-    Season& s = by_year[stmt.get_int64(0)];
+    // The season of a day starts in its year from August, else the year before.
+    const Day day = *Day::parse(stmt.get_text(0));
+    Season& s = by_year[day.year() - (day.month() < 8 ? 1 : 0)];
+    const DayTotals t = day_totals_at(stmt, 2);
     if (stmt.get_text(1) == "deposit") {
-      s.payable += get_wide_sum(stmt, 2);
-      s.yield_weight += get_wide_sum(stmt, 3);
-      s.yielded_gross += get_wide_sum(stmt, 4);
+      s.payable += t.payable;
+      s.yield_weight += t.yield_weight;
+      s.yielded_gross += t.yielded_gross;
     } else {
-      s.purchased += get_wide_sum(stmt, 2);
-      s.amount += get_wide_sum(stmt, 5);
+      s.purchased += t.payable;
+      s.amount += t.amount;
     }
   }
   nlohmann::json out = nlohmann::json::array();

@@ -1,6 +1,7 @@
 #include <map>
 
 #include "api/analytics.h"
+#include "api/analytics_totals.h"
 #include "api/ledger_math.h"
 #include "api/validation.h"
 #include "api/wide_sum.h"
@@ -52,31 +53,31 @@ Outcome<Reply> activity(Request& r) {
   LEDGORA_TRY(auto range, analytics_range(r));
   LEDGORA_TRY(auto p, periods(r, range));
   std::vector<ActivityPoint> points(p.starts.size());
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT entry_date, type, count(*), wide_sum(gross_weight), wide_sum(payable_weight), "
-      "wide_sum(yield_rate * gross_weight), "
-      "wide_sum(CASE WHEN yield_rate IS NOT NULL THEN gross_weight END), wide_sum(amount) "
-      "FROM ledger_entries WHERE org_id = ?1 AND entry_date >= ?2 "
-      "AND entry_date <= ?3 AND type <> 'sale' GROUP BY entry_date, type"));
+  LEDGORA_TRY(auto stmt, r.db.prepare(std::string("SELECT entry_date, type, ") +
+                                      kDayTotalsColumns +
+                                      " FROM entry_day_totals WHERE org_id = ?1 "
+                                      "AND entry_date >= ?2 AND entry_date <= ?3 "
+                                      "AND type <> 'sale'"));
   stmt.bind(1, r.caller.org_id).bind(2, range.from->to_string()).bind(3, range.to->to_string());
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
     if (!row) break;
     auto& point = points[period_of(p, *Day::parse(stmt.get_text(0)))];
     const std::string type = stmt.get_string(1);
+    const DayTotals t = day_totals_at(stmt, 2);
     if (type == "deposit") {
-      point.deposit_count += stmt.get_int64(2);
-      point.gross += get_wide_sum(stmt, 3);
-      point.payable += get_wide_sum(stmt, 4);
-      point.yield_weight += get_wide_sum(stmt, 5);
-      point.yielded_gross += get_wide_sum(stmt, 6);
+      point.deposit_count += t.count;
+      point.gross += t.gross;
+      point.payable += t.payable;
+      point.yield_weight += t.yield_weight;
+      point.yielded_gross += t.yielded_gross;
     } else if (type == "purchase") {
-      point.purchased += get_wide_sum(stmt, 4);
-      point.purchased_amount += get_wide_sum(stmt, 7);
+      point.purchased += t.payable;
+      point.purchased_amount += t.amount;
     } else if (type == "payout") {
-      point.payout += get_wide_sum(stmt, 7);
+      point.payout += t.amount;
     } else if (type == "collection") {
-      point.collection += get_wide_sum(stmt, 7);
+      point.collection += t.amount;
     }
   }
   nlohmann::json out = nlohmann::json::array();
@@ -102,23 +103,18 @@ Outcome<Reply> activity(Request& r) {
 Outcome<Reply> positions(Request& r) {
   LEDGORA_TRY(auto range, analytics_range(r));
   LEDGORA_TRY(auto p, periods(r, range));
+  // Per day: the change of custody held and owed, and of the stock
+  // (deposits in, sales out), in date order from the first entry.
   LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT entry_date, type, counterparty_id, product_id, payable_weight FROM ledger_entries "
-      "WHERE org_id = ?1 AND entry_date <= ?2 AND type IN ('deposit', 'purchase', 'sale') "
-      "ORDER BY entry_date"));
+      "SELECT entry_date, held_hi, held_lo, owed_hi, owed_lo, 0, 0 FROM custody_day_steps "
+      "WHERE org_id = ?1 AND entry_date <= ?2 "
+      "UNION ALL SELECT entry_date, 0, 0, 0, 0, "
+      "CASE type WHEN 'sale' THEN -payable_hi ELSE payable_hi END, "
+      "CASE type WHEN 'sale' THEN -payable_lo ELSE payable_lo END FROM entry_day_totals "
+      "WHERE org_id = ?1 AND entry_date <= ?2 AND type IN ('deposit', 'sale') "
+      "ORDER BY 1"));
   stmt.bind(1, r.caller.org_id).bind(2, range.to->to_string());
-  // Running in date order, not in the order written: not bounded by the
-  // stored figures' range.
-  std::map<std::pair<int64_t, int64_t>, Wide> custody;
-  Wide held = 0, owed = 0, stock = 0;  // Σ positive custody, Σ negative custody, stock
-  auto move_custody = [&](std::pair<int64_t, int64_t> key, int64_t delta) {
-    Wide& kg = custody[key];
-    held -= std::max<Wide>(kg, 0);
-    owed -= std::max<Wide>(-kg, 0);
-    kg += delta;
-    held += std::max<Wide>(kg, 0);
-    owed += std::max<Wide>(-kg, 0);
-  };
+  Wide held = 0, owed = 0, stock = 0;
   nlohmann::json out = nlohmann::json::array();
   size_t next = 0;  // the next period whose end we have not reported
   auto emit_until = [&](std::optional<Day> day) {
@@ -135,17 +131,10 @@ Outcome<Reply> positions(Request& r) {
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
     if (!row) break;
-    Day day = *Day::parse(stmt.get_text(0));
-    emit_until(day);
-    const std::string type = stmt.get_string(1);
-    const int64_t kg = stmt.get_int64(4);
-    if (type == "sale") {
-      stock -= kg;
-    } else {
-      auto key = std::make_pair(stmt.get_int64(2), stmt.get_int64(3));
-      if (type == "deposit") stock += kg;
-      move_custody(key, type == "deposit" ? kg : -kg);
-    }
+    emit_until(*Day::parse(stmt.get_text(0)));
+    held += wide_at(stmt, 1);
+    owed += wide_at(stmt, 3);
+    stock += wide_at(stmt, 5);
   }
   emit_until(std::nullopt);
   return Reply{200, std::move(out), std::nullopt};

@@ -1,5 +1,6 @@
 #include "api/entry_store.h"
 
+#include "api/analytics_totals.h"
 #include "api/calendar.h"
 #include "api/validation.h"
 #include "api/wide_sum.h"
@@ -101,16 +102,20 @@ nlohmann::json entry_row_json(const db::Statement& s) {
 
 Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const EntryFields& e,
                               const Blame& blame) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "INSERT INTO ledger_entries(org_id, type, entry_date, counterparty_id, product_id, "
-      "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, voucher_no, "
-      "notes, created_at) VALUES(:org, :type, :date, :cp, :product, :gross, :yield, :payable, "
-      ":price, :amount, :base, :voucher, :notes, :created)"));
-  stmt.bind(":org", org).bind(":type", e.type).bind(":product", e.product_id)
-      .bind(":created", now_ms());
-  bind_fields(stmt, e);
-  LEDGORA_CHECK(stmt.run());
-  const int64_t id = db.last_insert_rowid();
+  int64_t id = 0;
+  LEDGORA_CHECK(track_entry_write(db, org, nullptr, &e, [&]() -> Check {
+    LEDGORA_TRY(auto stmt, db.prepare(
+        "INSERT INTO ledger_entries(org_id, type, entry_date, counterparty_id, product_id, "
+        "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, "
+        "voucher_no, notes, created_at) VALUES(:org, :type, :date, :cp, :product, :gross, "
+        ":yield, :payable, :price, :amount, :base, :voucher, :notes, :created)"));
+    stmt.bind(":org", org).bind(":type", e.type).bind(":product", e.product_id)
+        .bind(":created", now_ms());
+    bind_fields(stmt, e);
+    LEDGORA_CHECK(stmt.run());
+    id = db.last_insert_rowid();
+    return done();
+  }));
   LEDGORA_CHECK(adjust_product_totals(db, org, e, 1, blame));
   return id;
 }
@@ -120,22 +125,31 @@ Check update_entry(db::Database& db, const std::string& org, int64_t id, const E
   LEDGORA_TRY(auto old, find_entry(db, org, id));
   LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1, blame));
   LEDGORA_CHECK(adjust_product_totals(db, org, e, 1, blame));
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "UPDATE ledger_entries SET entry_date = :date, counterparty_id = :cp, gross_weight = :gross, "
-      "yield_rate = :yield, payable_weight = :payable, unit_price = :price, amount = :amount, "
-      "base_yield_rate = :base, voucher_no = :voucher, notes = :notes, version = version + 1 "
-      "WHERE id = :id AND org_id = :org"));
-  stmt.bind(":id", id).bind(":org", org);
-  bind_fields(stmt, e);
-  return lift(stmt.run());
+  // Type and product stay as stored.
+  EntryFields after = e;
+  after.type = old.fields.type;
+  after.product_id = old.fields.product_id;
+  return track_entry_write(db, org, &old.fields, &after, [&]() -> Check {
+    LEDGORA_TRY(auto stmt, db.prepare(
+        "UPDATE ledger_entries SET entry_date = :date, counterparty_id = :cp, "
+        "gross_weight = :gross, yield_rate = :yield, payable_weight = :payable, "
+        "unit_price = :price, amount = :amount, base_yield_rate = :base, voucher_no = :voucher, "
+        "notes = :notes, version = version + 1 WHERE id = :id AND org_id = :org"));
+    stmt.bind(":id", id).bind(":org", org);
+    bind_fields(stmt, e);
+    return lift(stmt.run());
+  });
 }
 
 Check delete_entry(db::Database& db, const std::string& org, int64_t id) {
   LEDGORA_TRY(auto old, find_entry(db, org, id));
   LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1, {}));
-  LEDGORA_TRY(auto stmt, db.prepare("DELETE FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
-  stmt.bind(1, id).bind(2, org);
-  return lift(stmt.run());
+  return track_entry_write(db, org, &old.fields, nullptr, [&]() -> Check {
+    LEDGORA_TRY(auto stmt,
+                db.prepare("DELETE FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
+    stmt.bind(1, id).bind(2, org);
+    return lift(stmt.run());
+  });
 }
 
 Outcome<StoredEntry> find_entry(db::Database& db, const std::string& org, int64_t id) {

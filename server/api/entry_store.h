@@ -1,8 +1,9 @@
 // Storage of ledger entries and of the running figures derived from them.
 //
 // insert/update/delete_entry also keep the product's running totals (kg in,
-// bought, sold; purchase amounts) by adding and taking back each entry's
-// share in the same transaction.
+// bought, sold; purchase amounts) and the analytics' day totals
+// (analytics_totals.h) by adding and taking back each entry's share in the
+// same transaction.
 //
 // After every write that touches a counterparty, refresh_counterparty()
 // recomputes that customer's balance and custody per product from its entries

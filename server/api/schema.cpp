@@ -1,6 +1,7 @@
 // The backend API's tables. Money is stored in kuruş, weights in centi-kg,
 // percentages in hundredths of a percent, all as INTEGER; every row carries
 // the organization it belongs to and every query filters by it.
+#include "api/analytics_totals.h"
 #include "api/api.h"
 #include "api/counterparty_keys.h"
 
@@ -275,7 +276,9 @@ CREATE INDEX ledger_by_day ON ledger_entries(org_id, entry_date, type, gross_wei
 std::vector<db::MigrationStep> api_schema_steps() {
   return {kInitial, kAnalyticsIndexes, db::MigrationStep::rebuilding_tables(kIdsNeverReused),
           // Step 4: search texts and sort keys by ICU's Turkish rules.
-          db::MigrationStep(refresh_name_keys)};
+          db::MigrationStep(refresh_name_keys),
+          // Step 5: day totals for the analytics, filled from the entries.
+          analytics_totals_step()};
 }
 
 void register_api_schema(db::Migrations& migrations) {
