@@ -26,12 +26,12 @@ export function loadAuthService(publishableKey: string, store: ClientTokenStore)
 }
 
 async function load(publishableKey: string, store: ClientTokenStore): Promise<Clerk> {
-	// Read before the first request: a failing request hook is swallowed while
-	// the library takes the browser for offline (as under automation), and a
-	// start without the stored token must never look like a signed-out one.
-	await store.load();
-	// The library is large; it is fetched with the first load only.
-	const { Clerk } = await import('@clerk/clerk-js/no-rhc');
+	// The token is read before the library starts, so before its first request:
+	// a failing request hook is swallowed while the library takes the browser
+	// for offline (as under automation), and a start without the stored token
+	// must never look like a signed-out one. The library is large and fetched
+	// with the first load only, meanwhile.
+	const [, { Clerk }] = await Promise.all([store.load(), import('@clerk/clerk-js/no-rhc')]);
 	const clerk = new Clerk(publishableKey);
 	installClientTokenHooks(clerk, store);
 	await clerk.load({
