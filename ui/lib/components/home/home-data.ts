@@ -9,7 +9,7 @@ import {
 	type Page,
 	type RankingItem
 } from '$lib/api';
-import { settle, type Block } from '$lib/components/analytics';
+import { settle, type Block } from '$lib/components/analytics/block';
 import { formatLongDate, seasonOf, type IsoDate } from '$lib/format';
 import type { LedgerEntry } from '$lib/ledger';
 import { RECENT_SIZE } from './recent-entries';

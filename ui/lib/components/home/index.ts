@@ -1,3 +1,4 @@
+export { default as ActivityChart } from './activity-chart.svelte';
 export { default as AsyncBlock } from './async-block.svelte';
 export { default as HomeCard } from './home-card.svelte';
 export { default as RecentEntries } from './recent-entries.svelte';
