@@ -1,6 +1,6 @@
 import ExcelJS from 'exceljs';
 import { describe, expect, it } from 'vitest';
-import { runExportJob, type ExportReport } from './export-job';
+import { exportReceiver, runExportJob, type ExportReport } from './export-job';
 import type { SheetData } from './sheet-data';
 import { PROGRESS_EVERY } from './workbook';
 
@@ -24,7 +24,7 @@ function sheetOf(rows: number, sheetName = 'Hesap ekstresi'): SheetData {
 
 async function run(sheet: SheetData) {
 	const reports: { report: ExportReport; transfer: Transferable[] }[] = [];
-	await runExportJob({ sheet }, (report, transfer) => reports.push({ report, transfer }));
+	await runExportJob(sheet, (report, transfer) => reports.push({ report, transfer }));
 	return reports;
 }
 
@@ -64,5 +64,35 @@ describe('the export job', () => {
 		const reports = await run({ ...sheetOf(3), rows: [[Symbol('cell') as unknown as string]] });
 		expect(reports.at(-1)).toMatchObject({ report: { kind: 'failed' }, transfer: [] });
 		expect((reports.at(-1)!.report as { message: string }).message).not.toBe('');
+	});
+
+	it('writes the sheet once its last chunk of rows is in', async () => {
+		const { rows, ...head } = sheetOf(5);
+		const reports: ExportReport[] = [];
+		const done = new Promise<void>((resolve) => {
+			const receive = exportReceiver((report) => {
+				reports.push(report);
+				if (report.kind !== 'progress') resolve();
+			});
+			receive({ kind: 'head', head, total: 5 });
+			receive({ kind: 'rows', rows: rows.slice(0, 2) });
+			receive({ kind: 'rows', rows: rows.slice(2, 4) });
+			expect(reports).toEqual([]);
+			receive({ kind: 'rows', rows: rows.slice(4) });
+		});
+		await done;
+		expect(reports.map((r) => r.kind)).toEqual(['progress', 'done']);
+		const book = new ExcelJS.Workbook();
+		await book.xlsx.load((reports[1] as { bytes: ArrayBuffer }).bytes);
+		const kilos = [2, 3, 4, 5, 6].map((r) => book.worksheets[0].getRow(r).getCell(2).value);
+		expect(kilos).toEqual([0, 1, 2, 3, 4]);
+	});
+
+	it('writes a sheet without rows on its head alone', async () => {
+		const head = { ...sheetOf(0), rows: undefined };
+		const report = await new Promise<ExportReport>((resolve) =>
+			exportReceiver((r) => r.kind !== 'progress' && resolve(r))({ kind: 'head', head, total: 0 })
+		);
+		expect(report.kind).toBe('done');
 	});
 });

@@ -2,9 +2,12 @@ import { authState } from '$lib/auth/auth-state.svelte';
 import type { ExportColumn } from './columns';
 import { offerDownload } from './download';
 import { exportJobs } from './jobs.svelte';
-import { sheetData, type Orientation } from './sheet-data';
+import { cellChunks, sheetHead, type Orientation } from './sheet-data';
 import { XLSX_MIME, xlsxFileName } from './workbook';
 import { writeInWorker, type WorkerRun } from './worker-run';
+
+/** Rows per message to the worker: each takes a few milliseconds to make. */
+export const ROWS_PER_MESSAGE = 500;
 
 export interface SheetExport<T> {
 	/** ".xlsx" is appended when missing. */
@@ -28,11 +31,16 @@ export async function exportSheet<T>(
 	start?: WorkerRun['start']
 ): Promise<string> {
 	const name = xlsxFileName(fileName);
-	const data = sheetData({ ...sheet, organization: authState.organization?.name });
+	const { records, columns } = sheet;
+	const source = {
+		head: sheetHead({ ...sheet, organization: authState.organization?.name }),
+		total: records.length,
+		chunks: cellChunks(records, columns, ROWS_PER_MESSAGE)
+	};
 	const controller = new AbortController();
-	const job = exportJobs.start(name, data.rows.length, controller);
+	const job = exportJobs.start(name, records.length, controller);
 	try {
-		const bytes = await writeInWorker(data, {
+		const bytes = await writeInWorker(source, {
 			onProgress: (written) => (job.written = written),
 			signal: controller.signal,
 			start

@@ -33,19 +33,38 @@ export interface SheetSpec<T> {
 	organization?: string | null;
 }
 
-/** The records' cells, in order. */
-export function sheetData<T>({
+/** Everything of the sheet but its rows. */
+export type SheetHead = Omit<SheetData, 'rows'>;
+
+export function sheetHead<T>({
 	sheetName,
-	records,
 	columns,
 	orientation = 'portrait',
 	organization = null
-}: SheetSpec<T>): SheetData {
+}: Omit<SheetSpec<T>, 'records'>): SheetHead {
 	return {
 		sheetName,
 		columns: columns.map(({ header, format, width, wrap }) => ({ header, format, width, wrap })),
-		rows: records.map((record) => columns.map((c) => c.value(record))),
 		orientation,
 		organization
+	};
+}
+
+/** The records' cells, `size` records at a time, in order. */
+export function* cellChunks<T>(
+	records: readonly T[],
+	columns: readonly ExportColumn<T>[],
+	size: number
+): Generator<CellValue[][]> {
+	for (let start = 0; start < records.length; start += size) {
+		yield records.slice(start, start + size).map((record) => columns.map((c) => c.value(record)));
+	}
+}
+
+/** The whole sheet at once. */
+export function sheetData<T>(spec: SheetSpec<T>): SheetData {
+	return {
+		...sheetHead(spec),
+		rows: [...cellChunks(spec.records, spec.columns, Math.max(1, spec.records.length))].flat()
 	};
 }

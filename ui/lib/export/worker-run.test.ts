@@ -1,15 +1,25 @@
 import { describe, expect, it } from 'vitest';
-import type { SheetData } from './sheet-data';
+import { cellChunks, sheetHead } from './sheet-data';
 import { PROGRESS_EVERY } from './workbook';
-import { ExportCancelled, SameThreadWorker, writeInWorker, type JobWorker } from './worker-run';
+import {
+	ExportCancelled,
+	SameThreadWorker,
+	writeInWorker,
+	type JobWorker,
+	type SheetSource
+} from './worker-run';
 
-const sheet = (rows: number): SheetData => ({
-	sheetName: 'İşlemler',
-	columns: [{ header: 'Kilo', format: 'kilograms' }],
-	rows: Array.from({ length: rows }, (_, i) => [i]),
-	orientation: 'portrait',
-	organization: null
-});
+const KILO = [{ header: 'Kilo', value: (n: number) => n, format: 'kilograms' as const }];
+
+/** A sheet of `rows` rows, sent `per` rows a message. */
+const sheet = (rows: number, per = 100): SheetSource => {
+	const records = Array.from({ length: rows }, (_, i) => i);
+	return {
+		head: sheetHead({ sheetName: 'İşlemler', columns: KILO }),
+		total: rows,
+		chunks: cellChunks(records, KILO, per)
+	};
+};
 
 /** Keeps the workers the run starts, to see whether they were stopped. */
 function recordingStart() {
@@ -95,5 +105,23 @@ describe('writing a sheet in a worker', () => {
 		};
 		await expect(writeInWorker(sheet(1), { start: () => worker })).rejects.toThrow(message);
 		expect(stopped).toBe(true);
+	});
+
+	it('sends the rows a chunk at a time, and no more once cancelled', async () => {
+		const sent: string[] = [];
+		const controller = new AbortController();
+		const worker: JobWorker = {
+			onmessage: null,
+			onerror: null,
+			postMessage: (request) => {
+				sent.push(request.kind === 'head' ? `head ${request.total}` : `${request.rows.length}`);
+				if (sent.length === 3) controller.abort();
+			},
+			terminate: () => {}
+		};
+		const run = writeInWorker(sheet(1000, 300), { signal: controller.signal, start: () => worker });
+		await expect(run).rejects.toBeInstanceOf(ExportCancelled);
+		await new Promise((resolve) => setTimeout(resolve, 20));
+		expect(sent).toEqual(['head 1000', '300', '300']);
 	});
 });

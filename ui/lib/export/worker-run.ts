@@ -1,7 +1,8 @@
 // Runs an export job in a worker and hands back the file's bytes.
 
-import { runExportJob, type ExportReport, type ExportRequest } from './export-job';
-import type { SheetData } from './sheet-data';
+import type { CellValue } from './columns';
+import { exportReceiver, type ExportReport, type ExportRequest } from './export-job';
+import type { SheetHead } from './sheet-data';
 
 /** An export the user cancelled: nothing is saved and nothing needs saying. */
 export class ExportCancelled extends Error {
@@ -35,19 +36,30 @@ export class SameThreadWorker implements JobWorker {
 	onmessage: JobWorker['onmessage'] = null;
 	onerror: JobWorker['onerror'] = null;
 	#stopped = false;
+	#receive = exportReceiver((report) =>
+		setTimeout(() => {
+			if (!this.#stopped) this.onmessage?.({ data: report } as MessageEvent<ExportReport>);
+		})
+	);
 
 	postMessage(request: ExportRequest): void {
-		void runExportJob(structuredClone(request), (report) =>
-			setTimeout(() => {
-				if (!this.#stopped) this.onmessage?.({ data: report } as MessageEvent<ExportReport>);
-			})
-		);
+		this.#receive(structuredClone(request));
 	}
 
 	terminate(): void {
 		this.#stopped = true;
 	}
 }
+
+/** A sheet to write: its head, and its rows' cells in chunks as they are worked out. */
+export interface SheetSource {
+	head: SheetHead;
+	total: number;
+	chunks: Iterable<CellValue[][]>;
+}
+
+/** Lets the window's pending work (input, painting, progress) run between two chunks. */
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve));
 
 export interface WorkerRun {
 	/** Told the rows written so far and their number. */
@@ -57,9 +69,13 @@ export interface WorkerRun {
 	start?: () => JobWorker;
 }
 
-/** The sheet's file bytes, written in a worker that ends with the run. */
+/**
+ * The sheet's file bytes, written in a worker that ends with the run. The
+ * rows go over a chunk at a time, each chunk's cells worked out just before,
+ * so that the window's thread is never held for long.
+ */
 export function writeInWorker(
-	sheet: SheetData,
+	{ head, total, chunks }: SheetSource,
 	{ onProgress, signal, start = startWorker }: WorkerRun = {}
 ): Promise<ArrayBuffer> {
 	return new Promise((resolve, reject) => {
@@ -68,28 +84,42 @@ export function writeInWorker(
 			return;
 		}
 		const worker = start();
+		let ended = false;
 		const end = () => {
+			ended = true;
 			worker.terminate();
 			signal?.removeEventListener('abort', cancel);
 		};
-		const cancel = () => {
+		const fail = (error: unknown) => {
+			if (ended) return;
 			end();
-			reject(new ExportCancelled());
+			reject(error);
 		};
+		const cancel = () => fail(new ExportCancelled());
 		signal?.addEventListener('abort', cancel, { once: true });
 		worker.onmessage = ({ data: report }) => {
+			if (ended) return;
 			if (report.kind === 'progress') {
 				onProgress?.(report.written, report.total);
 				return;
 			}
+			if (report.kind === 'failed') {
+				fail(new Error(report.message));
+				return;
+			}
 			end();
-			if (report.kind === 'done') resolve(report.bytes);
-			else reject(new Error(report.message));
+			resolve(report.bytes);
 		};
-		worker.onerror = (event) => {
-			end();
-			reject(new Error(event.message || 'export worker failed'));
+		worker.onerror = (event) => fail(new Error(event.message || 'export worker failed'));
+
+		const send = async () => {
+			worker.postMessage({ kind: 'head', head, total });
+			for (const rows of chunks) {
+				await nextTask();
+				if (ended) return;
+				worker.postMessage({ kind: 'rows', rows });
+			}
 		};
-		worker.postMessage({ sheet });
+		send().catch(fail);
 	});
 }
