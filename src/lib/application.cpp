@@ -18,9 +18,15 @@ constexpr std::string_view kDragAttribute = "data-drag-region";
 
 }  // namespace
 
-LaunchOptions parse_launch_options(const std::vector<std::string>& args) {
+const bool kAutomationAllowed = LEDGORA_AUTOMATION_ALLOWED;
+
+LaunchOptions parse_launch_options(const std::vector<std::string>& args, bool automation_allowed) {
   LaunchOptions options;
-  options.automation = std::find(args.begin(), args.end(), "--automation") != args.end();
+  const bool asked = std::find(args.begin(), args.end(), "--automation") != args.end();
+  if (asked && !automation_allowed) {
+    platform::log_warning("--automation is ignored: this build does not allow remote control");
+  }
+  options.automation = asked && automation_allowed;
   return options;
 }
 
@@ -58,6 +64,7 @@ Result<std::unique_ptr<Application>> Application::build(AppContext context, Comm
   };
   auto shell = platform::Shell::create(std::move(config));
   if (!shell) return shell.error();
+  if (*shell == nullptr) return std::unique_ptr<Application>();
   app->shell_ = std::move(*shell);
 
   std::filesystem::path data_dir;

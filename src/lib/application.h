@@ -18,7 +18,12 @@ struct LaunchOptions {
   bool automation = false;  // --automation: let a WebDriver session control the window
 };
 
-LaunchOptions parse_launch_options(const std::vector<std::string>& args);
+// Whether this build honours --automation: builds for tests do, release builds never.
+extern const bool kAutomationAllowed;
+
+// --automation counts only where `automation_allowed`; elsewhere it is ignored with a warning.
+LaunchOptions parse_launch_options(const std::vector<std::string>& args,
+                                   bool automation_allowed = kAutomationAllowed);
 
 class Application final : public platform::MessageSink {
  public:
@@ -26,7 +31,8 @@ class Application final : public platform::MessageSink {
 
   // Starts the platform shell, registers the shell's services, runs `setup`
   // and creates the main window. Any failure, including one from `setup`,
-  // is returned.
+  // is returned. Null when the program was already running in this session:
+  // its window was brought to the front instead and nothing else was done.
   static Result<std::unique_ptr<Application>> build(AppContext context, CommandTable commands,
                                                     LaunchOptions options, const SetupHook& setup);
 

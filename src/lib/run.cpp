@@ -57,6 +57,8 @@ void run() {
   };
   auto app = Application::build(std::move(context->value()), std::move(commands), options, setup);
   if (!app) fail("error while building the application: " + app.error().message);
+  // Already running in this session: that window came to the front instead.
+  if (*app == nullptr) std::_Exit(0);
 
   (*app)->run();
   // The window is gone: end now, without waiting for in-flight worker tasks.

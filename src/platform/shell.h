@@ -65,7 +65,9 @@ class Shell {
   virtual ~Shell() = default;
 
   // Initialises the toolkit (fails without a display), installs the menu and
-  // registers the scheme.
+  // registers the scheme. One program per desktop session: when another is
+  // already running under the identifier, its window is brought to the front
+  // and the result is null.
   static Result<std::unique_ptr<Shell>> create(ShellConfig config);
 
   // Valid for the shell's lifetime; scripts sent before the window exists are dropped.

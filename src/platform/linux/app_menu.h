@@ -1,6 +1,6 @@
-// The shell's standard menu bar: application (hide, quit), File (close
-// window), Edit (undo, redo, cut, copy, paste, select all), View (full
-// screen), Window (minimise, zoom), Help (about). Main thread.
+// The shell's standard menu bar, in Turkish: Dosya (close window, quit),
+// Düzen (undo, redo, cut, copy, paste, select all), Görünüm (zoom, full
+// screen), Pencere (minimise, maximise), Yardım (about). Main thread.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -13,11 +13,10 @@ namespace ledgora::platform::gtk {
 struct AboutInfo {
   std::string product_name;
   std::string version;
-  std::string description;
 };
 
 // Returns a floating menu bar acting on `window` and `view`; `about` must
-// outlive the window.
+// outlive the window. Its accelerators are installed on `window`.
 GtkWidget* build_menu_bar(GtkWindow* window, WebKitWebView* view, const AboutInfo& about);
 
 }  // namespace ledgora::platform::gtk

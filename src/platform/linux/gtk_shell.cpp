@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "platform/linux/glib_error.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace ledgora::platform {
 
 Result<std::unique_ptr<Shell>> Shell::create(ShellConfig config) {
   auto shell = std::make_unique<gtk::GtkShell>(std::move(config));
-  if (auto st = shell->init(); !st) return st.error();
+  auto first = shell->init();
+  if (!first) return first.error();
+  if (!*first) return std::unique_ptr<Shell>();
   return std::unique_ptr<Shell>(std::move(shell));
 }
 
@@ -21,12 +24,33 @@ GtkShell::GtkShell(ShellConfig config)
 
 GtkShell::~GtkShell() = default;
 
-Status GtkShell::init() {
+Result<bool> GtkShell::init() {
   // Before GTK and WebKit read it: the default web context keeps its data
   // under the program name.
   g_set_prgname(config_.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open the display");
   g_set_application_name(config_.product_name.c_str());
+
+  // Two programs over the same storage and keyring item would overwrite each
+  // other's session: the first one owns the identifier on the session bus, a
+  // later start brings its window forward. Without a session bus, GIO runs
+  // this one on its own.
+  application_ = GObjectPtr<GtkApplication>::adopt(
+      gtk_application_new(config_.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GApplication* app = G_APPLICATION(application_.get());
+  GError* error = nullptr;
+  if (!g_application_register(app, nullptr, &error)) {
+    return from_gerror(error, "cannot register the application on the session bus");
+  }
+  if (g_application_get_is_remote(app)) {
+    g_application_activate(app);
+    // The request is queued on the bus connection: send it before this process ends.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(app)) {
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+    return false;
+  }
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), this);
   context_ = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context_, config_.scheme.c_str(), serve, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
@@ -37,7 +61,12 @@ Status GtkShell::init() {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
   }
-  return {};
+  return true;
+}
+
+void GtkShell::on_activate(GApplication*, gpointer data) {
+  // Another start of the program in this session.
+  static_cast<GtkShell*>(data)->focus_window();
 }
 
 void GtkShell::serve(WebKitURISchemeRequest* request, gpointer data) {
@@ -93,6 +122,7 @@ Status GtkShell::open_main_window(MessageSink& sink) {
       .context = context_,
       .sink = &sink,
       .origin = origin_,
+      .application = application_.get(),
       .on_destroyed =
           [this] {
             if (running_) gtk_main_quit();

@@ -1,5 +1,6 @@
-// Shell on GTK 3 + WebKitGTK: toolkit, web context with the app's scheme,
-// automation, the main window and the GTK main loop. Main thread only,
+// Shell on GTK 3 + WebKitGTK: toolkit, the application's single instance on
+// the session bus, web context with the app's scheme, automation, the main
+// window and the GTK main loop. Main thread only,
 // except post_to_main (thread-safe).
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/linux/download_handler.h"
+#include "platform/linux/gobject_ptr.h"
 #include "platform/linux/main_window.h"
 #include "platform/shell.h"
 
@@ -22,7 +24,9 @@ class GtkShell final : public Shell, public BridgeHost {
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
-  Status init();
+  // False when another instance runs in this session: it was asked to come
+  // forward, and this shell must not go on.
+  Result<bool> init();
 
   // Shell
   BridgeHost& host() override { return *this; }
@@ -40,10 +44,12 @@ class GtkShell final : public Shell, public BridgeHost {
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
   static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer self);
+  static void on_activate(GApplication*, gpointer self);
 
   ShellConfig config_;
   std::string origin_;
-  WebKitWebContext* context_ = nullptr;  // the default context; not owned
+  WebKitWebContext* context_ = nullptr;     // the default context; not owned
+  GObjectPtr<GtkApplication> application_;  // owns the identifier on the session bus
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<DownloadHandler> downloads_;  // after window_: goes first
   bool running_ = false;

@@ -51,8 +51,7 @@ class PendingReply {
 
 MainWindow::MainWindow(Options options)
     : options_(std::move(options)),
-      about_{options_.config->product_name, options_.config->version,
-             options_.config->description} {
+      about_{options_.config->product_name, options_.config->version} {
   build();
 }
 
@@ -86,6 +85,7 @@ void MainWindow::build() {
       "is-controlled-by-automation", options_.config->automation ? TRUE : FALSE, nullptr));
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  if (options_.application != nullptr) gtk_window_set_application(window_, options_.application);
   gtk_window_set_title(window_, cfg.title.c_str());
   gtk_window_set_resizable(window_, cfg.resizable ? TRUE : FALSE);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -98,8 +98,13 @@ void MainWindow::build() {
   gtk_widget_show_all(box);
   int bar_min = 0, bar_natural = 0;
   gtk_widget_get_preferred_height(bar, &bar_min, &bar_natural);
-  gtk_window_set_default_size(window_, cfg.width, cfg.height + bar_natural);
-  if (cfg.centered) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  geometry_ = std::make_unique<WindowGeometry>(
+      window_, WindowGeometry::Options{.file = window_state_file(),
+                                       .min_width = cfg.min_width,
+                                       .min_height = cfg.min_height + bar_natural,
+                                       .default_width = cfg.width,
+                                       .default_height = cfg.height + bar_natural,
+                                       .centered = cfg.centered});
 
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);

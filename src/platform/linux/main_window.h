@@ -1,6 +1,7 @@
 // The window `main` on GTK: a GtkWindow holding the standard menu bar and the
 // web view, with the bridge transport (script message handler with reply,
-// the bridge script) and the drag-start bookkeeping. Main thread only.
+// the bridge script), the drag-start bookkeeping and the placement kept
+// between starts. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/linux/app_menu.h"
+#include "platform/linux/window_geometry.h"
 #include "platform/shell.h"
 #include "platform/window.h"
 
@@ -21,8 +23,9 @@ class MainWindow final : public Window {
   struct Options {
     const ShellConfig* config;  // outlives the window
     WebKitWebContext* context;
-    MessageSink* sink;   // outlives the window
-    std::string origin;  // the app's own origin
+    MessageSink* sink;            // outlives the window
+    std::string origin;           // the app's own origin
+    GtkApplication* application;  // the window joins it; outlives the window
     std::function<void()> on_destroyed;
   };
 
@@ -74,6 +77,7 @@ class MainWindow final : public Window {
   AboutInfo about_;
   GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list; null once destroyed
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<WindowGeometry> geometry_;
   Press press_;
   bool page_gone_ = false;  // its web process ended; cleared by the next page
 };
