@@ -64,6 +64,10 @@ foreach(_line IN LISTS _lines)
     set(_value "${CMAKE_SOURCE_DIR}/${_value}")
   endif()
   set(LEDGORA_SETTING_${_key} "${_value}")
+  # The update key's path is only read here; its content is embedded below.
+  if(_key STREQUAL "UPDATE_PUBLIC_KEY_FILE")
+    continue()
+  endif()
   string(REPLACE "\\" "\\\\" _escaped "${_value}")
   string(REPLACE "\"" "\\\"" _escaped "${_escaped}")
   string(APPEND _defs "inline constexpr std::string_view k${_key} = \"${_escaped}\";\n")
@@ -82,6 +86,22 @@ else()
                  "this build refuses every update")
 endif()
 string(APPEND _defs "inline constexpr std::string_view kUPDATE_PUBLIC_KEY = \"${_update_key}\";\n")
+
+# The local stack's CA travels in the program as PEM text, so an installed
+# program needs nothing from the build machine. The path stays for the local
+# stack and the tests.
+set(_local_ca "")
+if(LEDGORA_SETTING_LOCAL_CA_FILE)
+  if(NOT EXISTS "${LEDGORA_SETTING_LOCAL_CA_FILE}")
+    message(FATAL_ERROR "No local CA at ${LEDGORA_SETTING_LOCAL_CA_FILE}: run scripts/setup")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${LEDGORA_SETTING_LOCAL_CA_FILE}")
+  file(READ "${LEDGORA_SETTING_LOCAL_CA_FILE}" _local_ca)
+  string(REPLACE "\\" "\\\\" _local_ca "${_local_ca}")
+  string(REPLACE "\"" "\\\"" _local_ca "${_local_ca}")
+  string(REPLACE "\n" "\\n" _local_ca "${_local_ca}")
+endif()
+string(APPEND _defs "inline constexpr std::string_view kLOCAL_CA_PEM = \"${_local_ca}\";\n")
 
 configure_file("${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in"
                "${CMAKE_BINARY_DIR}/generated/ledgora/build_settings.h" @ONLY)

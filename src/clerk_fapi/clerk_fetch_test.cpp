@@ -8,8 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "clerk_fapi/testing/silent_server.h"
 #include "clerk_fapi/testing/test_tls_server.h"
@@ -22,21 +20,16 @@ using clerk_fapi::HeaderList;
 class ClerkFetchTest : public testing::Test {
  protected:
   void SetUp() override {
-    ca_file_ = std::filesystem::temp_directory_path() /
-               ("clerk-fetch-test-ca-" + std::to_string(getpid()) + ".pem");
-    std::ofstream(ca_file_) << server_.ca_pem();
-    auto config = clerk_fapi::make_relay_config("127.0.0.1", ".clerk.accounts.dev", ca_file_);
+    auto config = clerk_fapi::make_relay_config("127.0.0.1", ".clerk.accounts.dev", server_.ca_pem());
     ASSERT_TRUE(config.ok()) << config.error().message;
     config_ = std::move(config).value();
   }
-  void TearDown() override { std::filesystem::remove(ca_file_); }
 
   ledgora::Result<clerk_fapi::FapiResponse> fetch(FapiRequest request) {
     return clerk_fapi::clerk_fetch(request, config_);
   }
 
   clerk_fapi::testing::TestTlsServer server_;
-  std::filesystem::path ca_file_;
   clerk_fapi::RelayConfig config_;
 };
 
@@ -212,8 +205,8 @@ TEST_F(ClerkFetchTest, StalledConnectionFailsWithATimeOut) {
     clerk_fapi::testing::TestTlsServer stalling;
     stalling.set_response(c.head);
     stalling.stall_after_response();
-    std::ofstream(ca_file_) << stalling.ca_pem();
-    auto config = clerk_fapi::make_relay_config("127.0.0.1", ".clerk.accounts.dev", ca_file_);
+    auto config =
+        clerk_fapi::make_relay_config("127.0.0.1", ".clerk.accounts.dev", stalling.ca_pem());
     ASSERT_TRUE(config.ok()) << config.error().message;
     config->connect_timeout = 1s;
     config->stall_timeout = 1s;

@@ -29,15 +29,13 @@ std::string default_ca_file() {
 }  // namespace
 
 ledgora::Result<RelayConfig> make_relay_config(std::string production_host, std::string dev_suffix,
-                                               const std::string& extra_ca_file) {
+                                               std::string_view extra_ca_pem) {
   RelayConfig config{.production_host = std::move(production_host),
                      .dev_suffix = std::move(dev_suffix)};
-  if (extra_ca_file.empty()) return config;
+  if (extra_ca_pem.empty()) return config;
 
-  auto extra = read_file(extra_ca_file);
-  if (!extra) return extra.error();
-  if (extra->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-    return ledgora::make_error(extra_ca_file + " holds no PEM certificate");
+  if (extra_ca_pem.find("-----BEGIN CERTIFICATE-----") == std::string_view::npos) {
+    return ledgora::make_error("the extra CA holds no PEM certificate");
   }
   std::string bundle;
   // A system without a CA file (CA directory only) still gets the extra CA.
@@ -47,7 +45,7 @@ ledgora::Result<RelayConfig> make_relay_config(std::string production_host, std:
     bundle = std::move(system).value();
     if (!bundle.empty() && bundle.back() != '\n') bundle.push_back('\n');
   }
-  bundle += *extra;
+  bundle += extra_ca_pem;
   config.ca_bundle = std::make_shared<const std::string>(std::move(bundle));
   return config;
 }
@@ -56,7 +54,7 @@ const ledgora::Result<RelayConfig>& build_relay_config() {
   static const ledgora::Result<RelayConfig> config =
       make_relay_config(std::string(ledgora::settings::kFAPI_PRODUCTION_HOST),
                         std::string(ledgora::settings::kFAPI_DEV_SUFFIX),
-                        std::string(ledgora::settings::kLOCAL_CA_FILE));
+                        ledgora::settings::kLOCAL_CA_PEM);
   return config;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ledgora/result.h"
 
@@ -23,14 +24,15 @@ struct RelayConfig {
   std::chrono::seconds stall_timeout{30};
 };
 
-// Builds a config; with a non-empty `extra_ca_file`, reads the system CA
-// bundle libcurl would use and appends that file. Fails with a text naming
-// the file that could not be read or holds no certificate.
+// Builds a config; with a non-empty `extra_ca_pem`, reads the system CA
+// bundle libcurl would use and appends that PEM text. Fails when the system
+// bundle cannot be read or the text holds no certificate.
 ledgora::Result<RelayConfig> make_relay_config(std::string production_host, std::string dev_suffix,
-                                               const std::string& extra_ca_file);
+                                               std::string_view extra_ca_pem);
 
-// The config of this build (FAPI_PRODUCTION_HOST, FAPI_DEV_SUFFIX,
-// LOCAL_CA_FILE), built on first use and kept for the process.
+// The config of this build (FAPI_PRODUCTION_HOST, FAPI_DEV_SUFFIX and the
+// local CA compiled in from LOCAL_CA_FILE), built on first use and kept for
+// the process.
 // Thread-safe; the returned reference stays valid.
 const ledgora::Result<RelayConfig>& build_relay_config();
 

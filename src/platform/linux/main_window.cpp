@@ -6,6 +6,7 @@
 
 #include "lib/bridge.h"
 #include "lib/download_source.h"
+#include "platform/linux/app_icon.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/print_setup.h"
 #include "platform/linux/x11_present.h"
@@ -87,6 +88,7 @@ void MainWindow::build() {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   if (options_.application != nullptr) gtk_window_set_application(window_, options_.application);
   gtk_window_set_title(window_, cfg.title.c_str());
+  set_app_icon(window_);
   gtk_window_set_resizable(window_, cfg.resizable ? TRUE : FALSE);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* bar = build_menu_bar(window_, view_, about_);
