@@ -41,6 +41,8 @@ std::vector<CommandGrant> grants() {
       {"secret_set", {required("key", string()), required("value", string())}, {}},
       {"secret_delete", {required("key", string())}, {}},
       {"auth_callback_listen", {}, {}},
+      // The paper of the page's next print.
+      {"print_paper", {required("paper", string())}, {}},
       // Only registered with --automation; the name is checked by the command.
       {"print_to_pdf", {required("fileName", string())}, {}},
       // URL opener.

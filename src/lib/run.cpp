@@ -9,6 +9,7 @@
 #include "lib/app_context.h"
 #include "lib/application.h"
 #include "lib/commands/own_commands.h"
+#include "lib/commands/print_paper_command.h"
 #include "lib/commands/print_to_pdf_command.h"
 #include "lib/commands/updater_commands.h"
 #include "lib/services.h"
@@ -34,6 +35,7 @@ void run() {
 
   CommandTable commands;
   commands::register_own_commands(commands);
+  commands::register_print_paper(commands);
   // Tests read printouts as files; a user always gets the print dialog.
   if (options.automation) commands::register_print_to_pdf(commands);
 

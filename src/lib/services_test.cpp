@@ -7,6 +7,7 @@
 #include "lib/app_permissions.h"
 #include "lib/close_guard.h"
 #include "lib/commands/own_commands.h"
+#include "lib/commands/print_paper_command.h"
 #include "lib/commands/print_to_pdf_command.h"
 #include "lib/commands/updater_commands.h"
 
@@ -52,6 +53,7 @@ class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() : bridge_("main", "t", permissions_, table_, shell_, "", 1) {
     commands::register_own_commands(table_);
+    commands::register_print_paper(table_);  // as run() does
     register_platform_services(table_, bridge_, shell_, identity_);
     register_process_service(table_);
     register_close_commands(table_, close_guard_);  // as Application::build does

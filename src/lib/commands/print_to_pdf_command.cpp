@@ -15,8 +15,8 @@ constexpr std::size_t kMaxName = 100;
 constexpr auto kWait = std::chrono::seconds(60);
 
 bool plain_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '_' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.';
 }
 
 Result<std::filesystem::path> prints_dir(const std::filesystem::path& data_dir) {
@@ -43,26 +43,26 @@ Result<std::filesystem::path> pdf_target(const std::filesystem::path& dir, std::
 }
 
 void register_print_to_pdf(CommandTable& table) {
-  table.add_async("print_to_pdf", [](const nlohmann::json& args,
-                                     CommandContext& ctx) -> Result<nlohmann::json> {
-    auto dir = prints_dir(ctx.app_data_dir());
-    if (!dir) return dir.error();
-    auto file = pdf_target(*dir, args.at("fileName").get<std::string>());
-    if (!file) return file.error();
+  table.add_async("print_to_pdf",
+                  [](const nlohmann::json& args, CommandContext& ctx) -> Result<nlohmann::json> {
+                    auto dir = prints_dir(ctx.app_data_dir());
+                    if (!dir) return dir.error();
+                    auto file = pdf_target(*dir, args.at("fileName").get<std::string>());
+                    if (!file) return file.error();
 
-    // Shared with the main thread, which may answer after this worker gave up.
-    auto outcome = std::make_shared<std::promise<Status>>();
-    auto answered = outcome->get_future();
-    ctx.run_on_main([path = *file, outcome] {
-      platform::gtk::print_next_to_pdf(path, [outcome](Status st) { outcome->set_value(st); });
-    });
-    if (answered.wait_for(kWait) != std::future_status::ready) {
-      ctx.run_on_main([] { platform::gtk::cancel_print_to_pdf(); });
-      return make_error("print_to_pdf: the page did not print within a minute");
-    }
-    if (auto st = answered.get(); !st) return st.error();
-    return nlohmann::json(file->string());
-  });
+                    // Shared with the main thread, which may answer after this worker gave up.
+                    auto outcome = std::make_shared<std::promise<Status>>();
+                    auto answered = outcome->get_future();
+                    ctx.run_on_main([path = *file, outcome] {
+                      platform::gtk::print_page_to_pdf(
+                          path, [outcome](Status st) { outcome->set_value(st); });
+                    });
+                    if (answered.wait_for(kWait) != std::future_status::ready) {
+                      return make_error("print_to_pdf: the page did not print within a minute");
+                    }
+                    if (auto st = answered.get(); !st) return st.error();
+                    return nlohmann::json(file->string());
+                  });
 }
 
 }  // namespace ledgora::commands

@@ -1,7 +1,8 @@
-// print_to_pdf {fileName} -> absolute path of the PDF: the page's next print
-// request is written to <app data dir>/prints/<fileName> instead of opening
-// the print dialog; answers once the file is complete. Registered only when
-// the program runs with --automation, for end-to-end tests of printouts.
+// print_to_pdf {fileName} -> absolute path of the PDF: prints the page as it
+// stands (its print style, on the paper it asked for last) to
+// <app data dir>/prints/<fileName> without the print dialog; answers once the
+// file is complete. Registered only when the program runs with --automation,
+// for end-to-end tests of printouts.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +13,7 @@
 
 namespace ledgora::commands {
 
-// Async: the worker waits for the page to print, at most a minute.
+// Async: the worker waits for the print, at most a minute.
 void register_print_to_pdf(CommandTable& table);
 
 // `name` inside `dir`: a plain file name of letters, digits, '-', '_' and

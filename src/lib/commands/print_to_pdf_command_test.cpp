@@ -3,11 +3,11 @@
 #include "lib/commands/print_to_pdf_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <vector>
-#include <unistd.h>
 
 #include "lib/app_permissions.h"
 #include "lib/bridge.h"
@@ -30,8 +30,8 @@ TEST(PdfTarget, KeepsAPlainNameInTheFolder) {
 
 TEST(PdfTarget, RefusesNamesThatLeaveTheFolderOrAreNoPdf) {
   for (const std::string& name : std::vector<std::string>{
-           "", ".pdf", "../x.pdf", "a/b.pdf", "/tmp/x.pdf", ".hidden.pdf", "..", "x.txt", "x.pdf.sh",
-        "x pdf.pdf", "x\n.pdf", "ç.pdf", "x.PDF", std::string(97, 'a') + ".pdf"}) {
+           "", ".pdf", "../x.pdf", "a/b.pdf", "/tmp/x.pdf", ".hidden.pdf", "..", "x.txt",
+           "x.pdf.sh", "x pdf.pdf", "x\n.pdf", "ç.pdf", "x.PDF", std::string(97, 'a') + ".pdf"}) {
     auto target = commands::pdf_target("/data/prints", name);
     EXPECT_FALSE(target.ok()) << "accepted \"" << name << "\"";
     if (!target.ok()) {
@@ -67,8 +67,7 @@ class PrintToPdfBridgeTest : public ::testing::Test {
 TEST_F(PrintToPdfBridgeTest, UnknownWithoutAutomation) {
   auto result = call({{"fileName", "x.pdf"}});
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "command print_to_pdf not found")
-      << result.error().message;
+  EXPECT_EQ(result.error().message, "command print_to_pdf not found") << result.error().message;
   EXPECT_FALSE(std::filesystem::exists(data_ / "prints"));
 }
 
@@ -90,6 +89,14 @@ TEST_F(PrintToPdfBridgeTest, RefusesMissingOrUnsafeNamesBeforePrinting) {
   }
   EXPECT_FALSE(std::filesystem::exists(data_.parent_path() / "escape.pdf"));
   EXPECT_FALSE(std::filesystem::exists(data_ / "escape.pdf"));
+}
+
+TEST_F(PrintToPdfBridgeTest, AnswersAnErrorWithoutAPageToPrint) {
+  commands::register_print_to_pdf(table_);
+  auto result = call({{"fileName", "none.pdf"}});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message, "print_to_pdf: no page to print");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "prints" / "none.pdf"));
 }
 
 }  // namespace

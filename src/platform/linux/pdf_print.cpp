@@ -1,23 +1,23 @@
 #include "platform/linux/pdf_print.h"
 
-#include <optional>
 #include <utility>
 
 #include "platform/linux/glib_error.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/print_setup.h"
 
 namespace ledgora::platform::gtk {
 namespace {
 
-struct Request {
-  std::filesystem::path file;
-  std::function<void(Status)> done;
-};
+// One window prints; main thread only. Not owned: the window forgets it first.
+WebKitWebView*& view() {
+  static WebKitWebView* printed = nullptr;
+  return printed;
+}
 
-// One window prints; main thread only.
-std::optional<Request>& armed() {
-  static std::optional<Request> request;
-  return request;
+bool& printing() {
+  static bool busy = false;
+  return busy;
 }
 
 // Lives from the start of printing until "finished", which follows "failed".
@@ -34,6 +34,7 @@ void on_failed(WebKitPrintOperation*, GError* error, gpointer data) {
 void on_finished(WebKitPrintOperation* operation, gpointer data) {
   auto* job = static_cast<Job*>(data);
   g_signal_handlers_disconnect_by_data(operation, job);
+  printing() = false;
   job->done(std::move(job->outcome));
   delete job;
   g_object_unref(operation);
@@ -41,25 +42,18 @@ void on_finished(WebKitPrintOperation* operation, gpointer data) {
 
 }  // namespace
 
-void print_next_to_pdf(std::filesystem::path file, std::function<void(Status)> done) {
-  cancel_print_to_pdf();
-  armed() = Request{std::move(file), std::move(done)};
-}
+void set_pdf_print_view(WebKitWebView* printed) { view() = printed; }
 
-void cancel_print_to_pdf() {
-  if (auto earlier = std::exchange(armed(), std::nullopt)) {
-    earlier->done(make_error("the PDF request was replaced before the page printed"));
-  }
-}
+void print_page_to_pdf(std::filesystem::path file, std::function<void(Status)> done) {
+  if (view() == nullptr) return done(make_error("print_to_pdf: no page to print"));
+  if (printing()) return done(make_error("print_to_pdf: another print is still running"));
+  OwnedString uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+  if (uri.get() == nullptr) return done(make_error("not a file path: " + file.string()));
 
-bool print_armed_to_pdf(WebKitPrintOperation* operation) {
-  auto request = std::exchange(armed(), std::nullopt);
-  if (!request) return false;
-  OwnedString uri(g_filename_to_uri(request->file.c_str(), nullptr, nullptr));
-  if (uri.get() == nullptr) {
-    request->done(make_error("not a file path: " + request->file.string()));
-    return true;
-  }
+  WebKitPrintOperation* operation = webkit_print_operation_new(view());
+  GtkPageSetup* setup = page_setup_for(take_next_print_paper());
+  webkit_print_operation_set_page_setup(operation, setup);
+  g_object_unref(setup);
   auto settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
   // GTK's file printer writes the PDF; no print system is involved.
   gtk_print_settings_set_printer(settings.get(), "Print to File");
@@ -67,12 +61,11 @@ bool print_armed_to_pdf(WebKitPrintOperation* operation) {
   gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
   webkit_print_operation_set_print_settings(operation, settings.get());
 
-  auto* job = new Job{std::move(request->done), {}};
-  g_object_ref(operation);  // WebKit drops its own once the print signal returns
+  auto* job = new Job{std::move(done), {}};
+  printing() = true;
   g_signal_connect(operation, "failed", G_CALLBACK(on_failed), job);
   g_signal_connect(operation, "finished", G_CALLBACK(on_finished), job);
-  webkit_print_operation_print(operation);
-  return true;
+  webkit_print_operation_print(operation);  // the job holds `operation` until "finished"
 }
 
 }  // namespace ledgora::platform::gtk

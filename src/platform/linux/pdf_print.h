@@ -1,6 +1,8 @@
 // Printing the page to a PDF file without the print dialog, for end-to-end
-// tests of printed documents: the page's next print request (window.print())
-// goes to the file with the same A4 page setup as a print from the dialog.
+// tests of printed documents. A page driven by WebDriver never gets its
+// window.print() to the shell, so the test prints the page itself once the
+// page has put its print document up: with the page setup a print from the
+// dialog would have (the paper the page asked for last, else A4).
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -12,16 +14,12 @@
 
 namespace ledgora::platform::gtk {
 
-// Main thread only. Arms the next print request of the page to write `file`;
-// `done` runs once on the main thread when the file is complete or printing
-// failed. Arming again replaces the earlier request, whose `done` gets an error.
-void print_next_to_pdf(std::filesystem::path file, std::function<void(Status)> done);
+// Main thread only. The view printed by print_page_to_pdf(); null to forget it.
+void set_pdf_print_view(WebKitWebView* view);
 
-// Main thread only. Drops an armed request; its `done` gets an error.
-void cancel_print_to_pdf();
-
-// For the view's print handler, after it set the page setup: when a request is
-// armed, starts printing `operation` to its file and gives true.
-bool print_armed_to_pdf(WebKitPrintOperation* operation);
+// Main thread only. Prints the view's page now to `file`; `done` runs once on
+// the main thread when the file is complete or printing failed. A second
+// request while one prints is refused.
+void print_page_to_pdf(std::filesystem::path file, std::function<void(Status)> done);
 
 }  // namespace ledgora::platform::gtk

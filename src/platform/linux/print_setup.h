@@ -1,13 +1,34 @@
 // Printing from the page (window.print()): A4 with the margins the app's
-// printed lists are laid out for, and the printer chosen last time in this run.
+// printed lists are laid out for (or the paper the page asked for just
+// before), and the printer chosen last time in this run.
 #pragma once
 
 #include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string_view>
 
 namespace ledgora::platform::gtk {
 
 // Answers the view's print requests with the print dialog over `parent`.
 // Main thread only; lives as long as the view.
 void attach_print_setup(WebKitWebView* view, GtkWindow* parent);
+
+// The papers printouts are laid out for. WebKit ignores CSS @page sizes, so
+// the page names its paper before it prints.
+enum class PrintPaper { kA4, kA5, kRoll80 };
+
+// "a4", "a5", "roll80"; nullopt for anything else.
+std::optional<PrintPaper> print_paper_from_name(std::string_view name);
+
+// The page setup of a paper, portrait, with the margins its layout assumes.
+// The caller owns the result.
+GtkPageSetup* page_setup_for(PrintPaper paper);
+
+// Main thread only. The next print request uses `paper`; later ones go back to A4.
+void use_paper_for_next_print(PrintPaper paper);
+
+// Main thread only. The paper for the print starting now, which resets it to A4.
+PrintPaper take_next_print_paper();
 
 }  // namespace ledgora::platform::gtk
