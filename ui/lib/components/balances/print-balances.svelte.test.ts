@@ -69,10 +69,10 @@ describe('printBalances', () => {
 		);
 		const [moneyPage, nutPage] = document.querySelectorAll('[data-testid="print-page"]');
 
-		const head = moneyPage.querySelector('.bp-head')!;
+		const head = moneyPage.querySelector('.print-head')!;
 		expect(
-			['.bp-initials', '.bp-org-name', '.bp-org-sub', '.bp-title', '.bp-stamp'].map((part) =>
-				text(head.querySelector(part))
+			['.print-initials', '.print-org-name', '.print-org-sub', '.print-title', '.print-stamp'].map(
+				(part) => text(head.querySelector(part))
 			)
 		).toEqual([
 			'KF',
@@ -100,9 +100,9 @@ describe('printBalances', () => {
 		expect(
 			[...moneyPage.querySelector('[data-testid="print-total"]')!.children].map((c) => text(c))
 		).toEqual(['', 'Toplam', '12.500,50', '', '', 'Toplam', '0,00']);
-		expect(text(moneyPage.querySelector('.bp-page-number'))).toBe('Sayfa 1 / 2');
+		expect(text(moneyPage.querySelector('.print-page-number'))).toBe('Sayfa 1 / 2');
 
-		expect(text(nutPage.querySelector('.bp-org-sub'))).toBe('Tombul (kg)');
+		expect(text(nutPage.querySelector('.print-org-sub'))).toBe('Tombul (kg)');
 		expect(
 			[...nutPage.querySelectorAll('[data-testid="print-summary"] dt')].map((c) => text(c))
 		).toEqual(['Depodaki fındık', 'Fındık alacağımız', 'Fındık borcumuz', 'Net borçluyuz']);
@@ -132,7 +132,7 @@ describe('printBalances', () => {
 			'Müşteri 8',
 			'800,00'
 		]);
-		expect(text(nutPage.querySelector('.bp-page-number'))).toBe('Sayfa 2 / 2');
+		expect(text(nutPage.querySelector('.print-page-number'))).toBe('Sayfa 2 / 2');
 	});
 
 	it('shows the organization image instead of the initials when there is one', async () => {
@@ -144,10 +144,10 @@ describe('printBalances', () => {
 			},
 			NOW
 		);
-		expect(printed()?.querySelector('img.bp-mark')?.getAttribute('src')).toBe(
+		expect(printed()?.querySelector('img.print-mark')?.getAttribute('src')).toBe(
 			'https://img.test/o.png'
 		);
-		expect(printed()?.querySelector('.bp-initials')).toBeNull();
+		expect(printed()?.querySelector('.print-initials')).toBeNull();
 	});
 
 	it.each(['load', 'error'])(

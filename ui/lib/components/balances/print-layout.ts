@@ -1,25 +1,15 @@
-// The printed balance list, laid out page by page. WebKitGTK (2.50) prints no
-// @page margin boxes, repeats no table heads and ignores @page margins (the
-// shell's page setup decides them), so the pages are cut here: every part of a
-// page has a fixed height in millimetres and each page carries its own table
-// head and footer.
-//
-// WebKitGTK lays a print out at 1.25 CSS px per point of the printable area
-// and scales that to paper: a laid-out millimetre is 0.9375 mm on paper.
+// The printed balance list, laid out page by page on A4: each page carries its
+// own table head and foot (WebKitGTK repeats no table heads).
 import type { BalanceSheetLine } from '$lib/api';
-import { LOCALE } from '$lib/format';
+import { PAPERS, cutPages, pageHeightMm, paperNumber } from '$lib/print';
 import type { BalanceView } from './balance-views';
 
-/** The sheet and the margins the shell prints with, in mm on paper. */
-export const PAPER = { widthMm: 210, heightMm: 297, topMm: 12, sideMm: 12, bottomMm: 16 } as const;
-
-/** Paper millimetres to laid-out millimetres (96 px per inch laid out, 1.25 px per point). */
-export const LAYOUT_PER_PAPER_MM = (1.25 * 72) / 96;
+export { paperNumber };
 
 /** Heights in mm, as laid out (before the print scaling). */
 export const PRINT_LAYOUT = {
 	/** The A4 sheet minus the shell's margins. */
-	pageMm: (PAPER.heightMm - PAPER.topMm - PAPER.bottomMm) * LAYOUT_PER_PAPER_MM,
+	pageMm: pageHeightMm(PAPERS.a4),
 	/** Organization head and summary row, on a view's first page. */
 	sheetHeadMm: 36,
 	/** The two head rows of the table. */
@@ -53,17 +43,6 @@ export interface PrintPage {
 	rows: PrintRow[];
 }
 
-const twoDecimals = new Intl.NumberFormat(LOCALE, {
-	minimumFractionDigits: 2,
-	maximumFractionDigits: 2
-});
-
-/** Paper always shows two decimals: 1234.5 → "1.234,50"; no sign on a zero. */
-export function paperNumber(value: number): string {
-	const text = twoDecimals.format(value);
-	return /^-[0,.]+$/.test(text) ? text.slice(1) : text;
-}
-
 /** Pairs the sides row by row: as many rows as the longer side, at least one. */
 export function pairedRows(
 	receivable: readonly BalanceSheetLine[],
@@ -78,37 +57,20 @@ export function pairedRows(
 	}));
 }
 
-function rowsFitting(heightMm: number, layout: PrintLayout): number {
-	// A hair of slack so that 6.2 mm steps do not lose a row to rounding.
-	return Math.floor((heightMm + 1e-9) / layout.rowMm);
-}
-
 /** Cuts each view's rows into pages; views follow each other, each from a new page. */
 export function printPages(
 	views: readonly BalanceView[],
 	layout: PrintLayout = PRINT_LAYOUT
 ): PrintPage[] {
-	const pages: PrintPage[] = [];
-	for (const view of views) {
-		const rows = pairedRows(view.receivable.lines, view.payable.lines);
-		let start = 0;
-		let first = true;
-		for (;;) {
-			const room =
-				layout.pageMm - layout.footerMm - layout.tableHeadMm - (first ? layout.sheetHeadMm : 0);
-			const withTotal = rowsFitting(room - layout.totalMm, layout);
-			const left = rows.length - start;
-			if (left <= withTotal) {
-				pages.push({ view, number: 0, first, last: true, rows: rows.slice(start) });
-				break;
-			}
-			// The total row never stands alone: keep at least one row for the last page.
-			const take = Math.min(rowsFitting(room, layout), left - 1);
-			pages.push({ view, number: 0, first, last: false, rows: rows.slice(start, start + take) });
-			start += take;
-			first = false;
-		}
-	}
+	const room = layout.pageMm - layout.footerMm - layout.tableHeadMm;
+	const pages = views.flatMap((view) =>
+		cutPages(pairedRows(view.receivable.lines, view.payable.lines), {
+			firstMm: room - layout.sheetHeadMm,
+			nextMm: room,
+			closingMm: layout.totalMm,
+			rowMm: layout.rowMm
+		}).map((cut) => ({ view, number: 0, ...cut }))
+	);
 	return pages.map((page, i) => ({ ...page, number: i + 1 }));
 }
 

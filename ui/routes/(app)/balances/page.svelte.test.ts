@@ -266,7 +266,7 @@ describe('balances page', () => {
 			printed.push({
 				title: document.title,
 				sheets: [...document.querySelectorAll('[data-testid="print-page"]')].map(
-					(p) => p.querySelector('.bp-org-sub')?.textContent?.trim() ?? ''
+					(p) => p.querySelector('.print-org-sub')?.textContent?.trim() ?? ''
 				)
 			});
 		});
@@ -285,7 +285,7 @@ describe('balances page', () => {
 		const paper = screen.getByTestId('balances-print');
 		expect(paper.parentElement).toBe(document.body);
 		expect(
-			within(paper).getAllByText('Karadeniz Fındık', { selector: '.bp-org-name' })
+			within(paper).getAllByText('Karadeniz Fındık', { selector: '.print-org-name' })
 		).toHaveLength(2);
 		expect(within(paper).getAllByText('Kayıt yok')).toHaveLength(4);
 

@@ -1,0 +1,55 @@
+import { describe, expect, it } from 'vitest';
+import { cutPages } from './pages';
+import { PAPERS, pageHeightMm } from './paper';
+
+const rows = (n: number) => Array.from({ length: n }, (_, i) => i + 1);
+const room = { firstMm: 50, nextMm: 100, closingMm: 10, rowMm: 10 };
+const shape = (n: number) => cutPages(rows(n), room).map((p) => [p.first, p.last, p.rows.length]);
+
+describe('cutPages', () => {
+	it.each([
+		// Rows and closing fit the first page.
+		[4, [[true, true, 4]]],
+		[0, [[true, true, 0]]],
+		// Five rows fill the first page but leave no room for the closing: one moves on with it.
+		[
+			5,
+			[
+				[true, false, 4],
+				[false, true, 1]
+			]
+		],
+		[
+			14,
+			[
+				[true, false, 5],
+				[false, true, 9]
+			]
+		],
+		[
+			16,
+			[
+				[true, false, 5],
+				[false, false, 10],
+				[false, true, 1]
+			]
+		]
+	])('%d rows → %j', (n, expected) => {
+		expect(shape(n)).toEqual(expected);
+	});
+
+	it('keeps every row once, in order', () => {
+		expect(cutPages(rows(1000), room).flatMap((p) => p.rows)).toEqual(rows(1000));
+	});
+
+	it('does not lose a row to rounding on 6.2 mm steps', () => {
+		const pages = cutPages(rows(100), { firstMm: 62, nextMm: 62, closingMm: 0, rowMm: 6.2 });
+		expect(pages[0].rows).toHaveLength(10);
+	});
+});
+
+describe('pageHeightMm', () => {
+	it('is the paper minus the margins, in laid-out millimetres', () => {
+		expect(pageHeightMm(PAPERS.a4)).toBeCloseTo(252.19, 2);
+	});
+});

@@ -1,0 +1,81 @@
+// Puts a print document into the body, names the window after it and opens
+// the platform's print dialog; the afterprint event undoes all of it.
+import { flushSync, mount, unmount, type Component } from 'svelte';
+import { invoke, isNative } from '$lib/native';
+import type { PaperId } from './paper';
+
+let pending: (() => void) | null = null;
+
+// The shell reads the window title when the print dialog opens; a title set in
+// the same task has not reached it yet, so the dialog waits one frame.
+function nextFrame(): Promise<void> {
+	return new Promise((resolve) => {
+		if (typeof requestAnimationFrame === 'function')
+			requestAnimationFrame(() => setTimeout(resolve, 0));
+		else setTimeout(resolve, 0);
+	});
+}
+
+// The organization's image comes from the network; paper without it is worse
+// than a short wait, but a slow or broken image must not hold printing up.
+function imagesLoaded(root: ParentNode, timeoutMs = 3000): Promise<void> {
+	const waiting = [...root.querySelectorAll('img')]
+		.filter((img) => !img.complete)
+		.map(
+			(img) =>
+				new Promise<void>((resolve) => {
+					img.addEventListener('load', () => resolve(), { once: true });
+					img.addEventListener('error', () => resolve(), { once: true });
+				})
+		);
+	if (waiting.length === 0) return Promise.resolve();
+	return Promise.race([
+		Promise.all(waiting).then(() => undefined),
+		new Promise<void>((resolve) => setTimeout(resolve, timeoutMs))
+	]);
+}
+
+/** The time the last document took to lay out (mount and render), for benchmarks. */
+export const LAYOUT_MEASURE = 'ledgora:print-layout';
+
+/**
+ * Prints `component` as the whole page under the window title `title`.
+ * WebKit's `window.print()` returns once the job is handed over and fires
+ * `afterprint` after it; only then is the document removed and the title
+ * restored. A print started while one is still pending first cleans up the
+ * earlier one. The component's root must be a `.print-document`. WebKit
+ * ignores @page sizes, so the shell is told the paper of anything but A4.
+ */
+export async function printDocument<Props extends Record<string, unknown>>(
+	component: Component<Props>,
+	props: Props,
+	title: string,
+	paper: PaperId = 'a4'
+): Promise<void> {
+	pending?.();
+
+	const started = performance.now();
+	// A direct child of the body, so that the print style can hide its siblings.
+	const app = mount(component, { target: document.body, props });
+	flushSync();
+	performance.measure(LAYOUT_MEASURE, { start: started, end: performance.now() });
+
+	const previousTitle = document.title;
+	document.title = title;
+
+	const cleanUp = () => {
+		window.removeEventListener('afterprint', cleanUp);
+		if (pending === cleanUp) pending = null;
+		void unmount(app);
+		document.title = previousTitle;
+	};
+	pending = cleanUp;
+	window.addEventListener('afterprint', cleanUp);
+
+	await imagesLoaded(document.body.querySelector(':scope > .print-document') ?? document);
+	await nextFrame();
+	// A newer print took over meanwhile.
+	if (pending !== cleanUp) return;
+	if (paper !== 'a4' && isNative()) await invoke('print_paper', { paper });
+	window.print();
+}
