@@ -16,11 +16,19 @@ export interface EntryToSave {
 	buyAtOnce: boolean;
 }
 
+export interface SavedEntry {
+	/** The success message. */
+	message: string;
+	/** The entry written (for a direct purchase, the purchase). */
+	id: string;
+}
+
 /**
- * Sends the request; resolves with the success message, rejects with the
- * client's ApiError. The values were validated, so the numbers a kind needs are set.
+ * Sends the request; resolves with the success message and the entry's id,
+ * rejects with the client's ApiError. The values were validated, so the
+ * numbers a kind needs are set.
  */
-export async function saveEntry(s: EntryToSave): Promise<string> {
+export async function saveEntry(s: EntryToSave): Promise<SavedEntry> {
 	const v = s.values;
 	const n = (x: number | null) => x as number;
 	const common = { entryDate: v.entryDate, voucherNo: v.voucherNo, notes: v.notes };
@@ -32,7 +40,7 @@ export async function saveEntry(s: EntryToSave): Promise<string> {
 		switch (s.kind) {
 			case 'deposit':
 				await ledger.updateDeposit(id, version, entryBodies.depositUpdate(weighed));
-				return 'Fındık girişi güncellendi.';
+				return { message: 'Fındık girişi güncellendi.', id };
 			case 'purchase':
 				await ledger.updatePurchase(
 					id,
@@ -43,7 +51,7 @@ export async function saveEntry(s: EntryToSave): Promise<string> {
 						unitPrice: n(v.unitPrice)
 					})
 				);
-				return 'Alım güncellendi.';
+				return { message: 'Alım güncellendi.', id };
 			case 'sale':
 				await ledger.updateSale(
 					id,
@@ -54,21 +62,21 @@ export async function saveEntry(s: EntryToSave): Promise<string> {
 						counterpartyId: v.buyer?.id ?? null
 					})
 				);
-				return 'Satış güncellendi.';
+				return { message: 'Satış güncellendi.', id };
 			case 'payout':
 				await ledger.updatePayout(
 					id,
 					version,
 					entryBodies.moneyUpdate({ ...common, amount: n(v.amount) })
 				);
-				return 'Ödeme güncellendi.';
+				return { message: 'Ödeme güncellendi.', id };
 			case 'collection':
 				await ledger.updateCollection(
 					id,
 					version,
 					entryBodies.moneyUpdate({ ...common, amount: n(v.amount) })
 				);
-				return 'Tahsilat güncellendi.';
+				return { message: 'Tahsilat güncellendi.', id };
 		}
 	}
 
@@ -78,10 +86,13 @@ export async function saveEntry(s: EntryToSave): Promise<string> {
 				const { purchase } = await ledger.recordDirectPurchase(
 					entryBodies.directPurchase({ ...weighed, ...owned(), unitPrice: n(v.unitPrice) })
 				);
-				return `${formatKg(purchase.payableWeightKg)} fındık alındı: ${formatMoney(purchase.amount)}.`;
+				return {
+					message: `${formatKg(purchase.payableWeightKg)} fındık alındı: ${formatMoney(purchase.amount)}.`,
+					id: purchase.id
+				};
 			}
 			const saved = await ledger.recordDeposit(entryBodies.deposit({ ...weighed, ...owned() }));
-			return `${formatKg(saved.payableWeightKg)} fındık emanete alındı.`;
+			return { message: `${formatKg(saved.payableWeightKg)} fındık emanete alındı.`, id: saved.id };
 		}
 		case 'purchase': {
 			const saved = await ledger.recordPurchase(
@@ -92,7 +103,10 @@ export async function saveEntry(s: EntryToSave): Promise<string> {
 					unitPrice: n(v.unitPrice)
 				})
 			);
-			return `${formatKg(saved.payableWeightKg)} fındık alındı: ${formatMoney(saved.amount)}.`;
+			return {
+				message: `${formatKg(saved.payableWeightKg)} fındık alındı: ${formatMoney(saved.amount)}.`,
+				id: saved.id
+			};
 		}
 		case 'sale': {
 			const saved = await ledger.recordSale(
@@ -105,20 +119,23 @@ export async function saveEntry(s: EntryToSave): Promise<string> {
 			);
 			const kg = formatKg(saved.payableWeightKg);
 			const amount = formatMoney(saved.amount);
-			return v.buyer
+			const message = v.buyer
 				? `${kg} fındık satıldı → ${v.buyer.displayName}: ${amount}.`
 				: `${kg} fındık satıldı: ${amount}.`;
+			return { message, id: saved.id };
 		}
-		case 'payout':
-			await ledger.recordPayout(
+		case 'payout': {
+			const saved = await ledger.recordPayout(
 				entryBodies.money({ ...common, amount: n(v.amount), counterpartyId: s.customer!.id })
 			);
-			return `${formatMoney(v.amount)} ödeme kaydedildi.`;
-		case 'collection':
-			await ledger.recordCollection(
+			return { message: `${formatMoney(v.amount)} ödeme kaydedildi.`, id: saved.id };
+		}
+		case 'collection': {
+			const saved = await ledger.recordCollection(
 				entryBodies.money({ ...common, amount: n(v.amount), counterpartyId: s.customer!.id })
 			);
-			return `${formatMoney(v.amount)} tahsilat kaydedildi.`;
+			return { message: `${formatMoney(v.amount)} tahsilat kaydedildi.`, id: saved.id };
+		}
 	}
 }
 

@@ -248,7 +248,7 @@ describe('journal page', () => {
 			within(menu)
 				.getAllByRole('menuitem', { hidden: true })
 				.map((i) => i.textContent?.trim())
-		).toEqual(['Düzenle', 'Müşteriye git', 'Sil']);
+		).toEqual(['Düzenle', 'Fiş yazdır', 'Müşteriye git', 'Sil']);
 		await user.click(within(menu).getByText('Düzenle'));
 		const dialog = await screen.findByRole('dialog');
 		expect(within(dialog).getByText(/Fındık geldi — düzenle/)).toBeInTheDocument();
@@ -280,7 +280,7 @@ describe('journal page', () => {
 			within(menu)
 				.getAllByRole('menuitem', { hidden: true })
 				.map((i) => i.textContent?.trim())
-		).toEqual(['Düzenle', 'Sil']);
+		).toEqual(['Düzenle', 'Fiş yazdır', 'Sil']);
 	});
 
 	it('deletes after confirming, then reloads', async () => {

@@ -375,7 +375,7 @@ describe('customer page', () => {
 			within(menu)
 				.getAllByRole('menuitem', { hidden: true })
 				.map((i) => i.textContent?.trim())
-		).toEqual(['Düzenle', 'Sil']);
+		).toEqual(['Düzenle', 'Fiş yazdır', 'Sil']);
 		await user.click(within(menu).getByText('Sil'));
 		const dialog = await screen.findByRole('alertdialog');
 		expect(within(dialog).getByText('Bu kayıt silinsin mi?')).toBeInTheDocument();
@@ -447,7 +447,7 @@ describe('customer page', () => {
 
 	it.each([
 		['an invoice line', 'inv1', ['Faturayı aç']],
-		['an invoiced sale', 's1', ['Düzenle', 'Faturayı aç', 'Sil']]
+		['an invoiced sale', 's1', ['Düzenle', 'Fiş yazdır', 'Faturayı aç', 'Sil']]
 	])('offers on %s: %o', async (_, id, items) => {
 		fakeFetch(json(200, { data: { totalPayable: 0, totalReceivable: 0, products: [] } }));
 		const { user } = show({
