@@ -143,18 +143,20 @@ Outcome<Reply> price_history(Request& r) {
                       {"unitPrice", decimal_json(prices.get_int64(1))},
                       {"effectiveAt", format_instant(prices.get_int64(2))}});
   }
-  LEDGORA_TRY(auto purchases, r.db.prepare(
-      "SELECT entry_date, wide_sum(amount), wide_sum(payable_weight) FROM ledger_entries "
-      "WHERE org_id = ?1 "
-      "AND type = 'purchase' AND product_id = ?2 AND entry_date >= ?3 AND entry_date <= ?4 "
-      "GROUP BY entry_date ORDER BY entry_date"));
+  LEDGORA_TRY(auto purchases, r.db.prepare(std::string("SELECT entry_date, ") +
+                                           kDayTotalsColumns +
+                                           " FROM entry_day_totals WHERE org_id = ?1 "
+                                           "AND type = 'purchase' AND product_id = ?2 "
+                                           "AND entry_date >= ?3 AND entry_date <= ?4 "
+                                           "ORDER BY entry_date"));
   purchases.bind(1, r.caller.org_id).bind(2, product.id).bind(3, range.from->to_string())
       .bind(4, range.to->to_string());
   nlohmann::json points = nlohmann::json::array();
   while (true) {
     LEDGORA_TRY(bool row, purchases.step());
     if (!row) break;
-    auto average = average_per(get_wide_sum(purchases, 1), get_wide_sum(purchases, 2));
+    const DayTotals day = day_totals_at(purchases, 1);
+    auto average = average_per(day.amount, day.payable);
     if (!average) continue;
     points.push_back({{"date", purchases.get_string(0)}, {"averageUnitPrice", decimal_json(*average)}});
   }

@@ -36,6 +36,13 @@ CREATE TABLE custody_day_steps (
   owed_hi INTEGER NOT NULL, owed_lo INTEGER NOT NULL,
   PRIMARY KEY (org_id, entry_date)
 ) WITHOUT ROWID;
+-- One customer's custody moves of one product in date order, for the write
+-- that changes them; the yields of a range's deposits without the table.
+CREATE INDEX ledger_by_custody_key ON ledger_entries(org_id, counterparty_id, product_id,
+  entry_date, type, payable_weight);
+DROP INDEX ledger_by_type;
+CREATE INDEX ledger_by_type ON ledger_entries(org_id, type, entry_date, counterparty_id,
+  payable_weight, amount, yield_rate, gross_weight);
 )sql";
 
 std::pair<int64_t, int64_t> halves(Wide v) {
@@ -76,7 +83,7 @@ using Key = std::pair<int64_t, int64_t>;  // counterparty, product
 Outcome<Steps> key_steps(db::Database& db, const std::string& org, Key key) {
   LEDGORA_TRY(auto stmt,
               db.prepare("SELECT entry_date, type, payable_weight FROM ledger_entries INDEXED BY "
-                         "ledger_by_counterparty "
+                         "ledger_by_custody_key "
                          "WHERE org_id = ?1 AND counterparty_id = ?2 AND product_id = ?3 "
                          "AND type IN ('deposit', 'purchase') ORDER BY entry_date"));
   stmt.bind(1, org).bind(2, key.first).bind(3, key.second);

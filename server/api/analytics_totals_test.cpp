@@ -140,6 +140,23 @@ nlohmann::json expected_activity(const std::vector<Stored>& entries, const nlohm
   return out;
 }
 
+// Average purchase price per day of one product, from its purchases.
+nlohmann::json expected_purchase_prices(const std::vector<Stored>& entries, int64_t product,
+                                        const std::string& from, const std::string& to) {
+  std::map<std::string, std::pair<Wide, Wide>> days;  // amount, kg
+  for (const auto& e : entries) {
+    if (e.type != "purchase" || e.product != product || e.date < from || e.date > to) continue;
+    days[e.date].first += *e.amount;
+    days[e.date].second += *e.payable;
+  }
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& [date, sums] : days) {
+    out.push_back({{"date", date},
+                   {"averageUnitPrice", decimal_json(*average_per(sums.first, sums.second))}});
+  }
+  return out;
+}
+
 // Writes, edits and deletes entries through the API in a random order; after
 // each step every analytics answer built on the day totals equals the one
 // computed from the entries themselves.
@@ -212,6 +229,13 @@ TEST(AnalyticsTotals, StayEqualToTheEntriesThroughRandomWritesEditsAndDeletes) {
                 expected_activity(entries, activity.data(), "2024-07-25", "2024-08-25"))
           << "step " << step << " " << bucket;
     }
+    auto prices =
+        s.get("/api/v1/analytics/prices?from=2024-07-25&to=2024-08-25&productId=" + products[0]);
+    ASSERT_EQ(prices.status, 200);
+    ASSERT_EQ(
+        prices.data()["purchasePrices"],
+        expected_purchase_prices(entries, std::stoll(products[0]), "2024-07-25", "2024-08-25"))
+        << "step " << step;
     ASSERT_EQ(s.get("/api/v1/analytics/seasons").data(), expected_seasons(entries, std::nullopt))
         << "step " << step;
     ASSERT_EQ(s.get("/api/v1/analytics/seasons?productId=" + products[1]).data(),
