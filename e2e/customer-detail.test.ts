@@ -115,7 +115,9 @@ describe('a grower’s page', () => {
 	it('exports the statement oldest first', async () => {
 		await open(browser, `${growerPath}?tab=all`);
 		await browser.$('[data-testid="statement-row"]').waitForDisplayed({ timeout: TIMEOUT });
-		const shown = (await statementRows()).length;
+		// Only the rows near the screen are drawn; the table tells how many lines it holds.
+		const shown =
+			Number(await browser.$('table[aria-rowcount]').getAttribute('aria-rowcount')) - 1;
 		const path = await savedDownload(browser, /-hesap-ekstresi-/, async () => {
 			await browser.$('[aria-label="Diğer seçenekler"]').click();
 			await clickText(browser, 'Excel’e aktar', '*[@role="menuitem"]');
