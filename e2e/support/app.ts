@@ -2,7 +2,7 @@
 // session on its main window; stop() ends the session and the driver.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer, connect } from 'node:net';
 import { join } from 'node:path';
 import { remote } from 'webdriverio';
@@ -14,6 +14,12 @@ export const desktopBin =
 	process.env.LEDGORA_DESKTOP_BIN ?? join(root, 'out', 'src', 'ledgora_desktop');
 
 export const APP_ORIGIN = 'ledgora://localhost';
+
+/** Where the program keeps its window's size and position (the test HOME's config folder). */
+export function windowStateFile(): string {
+	const config = process.env.XDG_CONFIG_HOME ?? join(process.env.HOME ?? '', '.config');
+	return join(config, 'ledgora', 'window.json');
+}
 
 export interface RunningApp {
 	browser: WebdriverIO.Browser;
@@ -65,9 +71,31 @@ function childrenOf(pid: number | undefined): number[] {
 	return children;
 }
 
-export async function startApp(): Promise<RunningApp> {
+/** Waits until none of `pids` runs any more (a zombie has let go of everything). */
+async function ended(pids: number[], timeoutMs = 10_000): Promise<void> {
+	const running = (pid: number) => {
+		try {
+			const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+			return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+		} catch {
+			return false;
+		}
+	};
+	const deadline = Date.now() + timeoutMs;
+	while (pids.some(running) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+}
+
+export interface StartOptions {
+	/** Open the window as the previous run left it; by default it opens as at first start. */
+	keepWindowState?: boolean;
+}
+
+export async function startApp(options: StartOptions = {}): Promise<RunningApp> {
 	if (!existsSync(desktopBin))
 		throw new Error(`no program at ${desktopBin}; build it or set LEDGORA_DESKTOP_BIN`);
+	// Each test starts from the same window, whatever the one before left; only in a test HOME.
+	if (!options.keepWindowState && process.env.LEDGORA_IN_TEST_ENV === '1')
+		rmSync(windowStateFile(), { force: true });
 	const port = await freePort();
 	const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
 		stdio: ['ignore', 'ignore', 'inherit']
@@ -108,6 +136,9 @@ export async function startApp(): Promise<RunningApp> {
 							// already ended with its window
 						}
 					}
+					// Until it has ended it holds the session's single instance: a start
+					// right after would only bring this one forward.
+					await ended(program);
 				}
 			}
 		};
