@@ -1,6 +1,7 @@
 // The reference for the start-up benchmark: the least a WebKitGTK program
 // needs to show the UI's start page from the embedded asset table. No menu,
-// no bridge, no services.
+// no bridge, no services. `bare_window PAGE` shows the file PAGE instead
+// (a screen's saved markup) with the same assets beside it.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -10,9 +11,21 @@
 
 namespace {
 
+const char* page_file = nullptr;
+
 void serve(WebKitURISchemeRequest* request, gpointer) {
-  auto asset = ledgora::assets::load_asset(ledgora::assets::embedded_assets(),
-                                           webkit_uri_scheme_request_get_path(request));
+  const std::string path = webkit_uri_scheme_request_get_path(request);
+  if (page_file != nullptr && path == "/") {
+    GFile* file = g_file_new_for_path(page_file);
+    GFileInputStream* stream = g_file_read(file, nullptr, nullptr);
+    g_object_unref(file);
+    if (stream != nullptr) {
+      webkit_uri_scheme_request_finish(request, G_INPUT_STREAM(stream), -1, "text/html");
+      g_object_unref(stream);
+      return;
+    }
+  }
+  auto asset = ledgora::assets::load_asset(ledgora::assets::embedded_assets(), path);
   if (!asset) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
     webkit_uri_scheme_request_finish_error(request, error);
@@ -34,6 +47,7 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  if (argc > 1) page_file = argv[1];
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "ledgora", serve, nullptr, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(

@@ -2,18 +2,21 @@
 // loads into both programs alike. For every web view it injects a script that
 // reports, as wall-clock milliseconds, when the start page first painted, when
 // the root page replaced the splash, and when that page was painted (its fonts
-// loaded, two frames later); lines go to $LEDGORA_BENCH_PROBE_FILE.
+// loaded, two frames later); lines go to $LEDGORA_BENCH_PROBE_FILE. With
+// $LEDGORA_BENCH_PROBE_READY (a JavaScript condition) it also reports when the
+// condition first held ("ready") and when that state was painted.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr const char* kScript = R"js(
-(function () {
+(function (readyCondition) {
   var post = function (kind, at) {
     window.webkit.messageHandlers.benchProbe.postMessage(kind + ' ' + at.toFixed(1));
   };
@@ -28,10 +31,10 @@ constexpr const char* kScript = R"js(
   requestAnimationFrame(function () {
     requestAnimationFrame(function () { post('frame', origin + performance.now()); });
   });
-  var painted = function () {
+  var painted = function (kind) {
     var frames = function () {
       requestAnimationFrame(function () {
-        requestAnimationFrame(function () { post('painted', origin + performance.now()); });
+        requestAnimationFrame(function () { post(kind, origin + performance.now()); });
       });
     };
     (document.fonts ? document.fonts.ready : Promise.resolve()).then(frames, frames);
@@ -39,18 +42,27 @@ constexpr const char* kScript = R"js(
   var done = function () {
     if (!document.getElementById('splash') && document.querySelector('[data-testid="root-page"]')) {
       post('root', origin + performance.now());
-      painted();
+      painted('painted');
       return true;
     }
     return false;
   };
+  var ready = function () {
+    if (!readyCondition()) return false;
+    post('ready', origin + performance.now());
+    painted('readyPainted');
+    return true;
+  };
+  var watch = function (check) {
+    if (check()) return;
+    new MutationObserver(function (_, observer) { if (check()) observer.disconnect(); })
+      .observe(document.documentElement, { childList: true, subtree: true, attributes: true });
+  };
   document.addEventListener('DOMContentLoaded', function () {
-    if (done()) return;
-    new MutationObserver(function (_, observer) { if (done()) observer.disconnect(); })
-      .observe(document.documentElement, { childList: true, subtree: true });
+    watch(done);
+    if (readyCondition) watch(ready);
   });
-})();
-)js";
+})()js";
 
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   const char* path = std::getenv("LEDGORA_BENCH_PROBE_FILE");
@@ -70,8 +82,13 @@ gboolean on_load_changed(GSignalInvocationHint*, guint, const GValue* values, gp
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler(manager, "benchProbe");
   g_signal_connect(manager, "script-message-received::benchProbe", G_CALLBACK(on_message), nullptr);
+  const char* condition = std::getenv("LEDGORA_BENCH_PROBE_READY");
+  std::string source = kScript;
+  source += condition != nullptr && *condition != '\0'
+                ? std::string("function () { return ") + condition + "; });"
+                : std::string("null);");
   WebKitUserScript* script =
-      webkit_user_script_new(kScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);

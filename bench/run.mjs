@@ -3,22 +3,37 @@
 // folders; a GTK module loaded into both reports when the start page first
 // painted (the splash) and when the root page replaced it. PSS is summed over
 // the program's process tree (UI, web and network processes) 5 s after start.
-// Usage: node bench/run.mjs [--runs N] [--build DIR]
+//
+// With --ui IDS (the large organization's ids from ui_fixture, its stack
+// served by scripts/bench), the UI section runs first: it signs in once,
+// saves the static copy of home with its data and measures the screens
+// (bench/ui/). Every start then goes straight to home, and "home with data"
+// is timed beside that static copy in the bare window.
+// Prints each figure beside its baseline, the ratio and the target; exits 0
+// when the targets are missed too (only a failing bench fails).
+// Usage: node bench/run.mjs [--runs N] [--build DIR] [--ui IDS]
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
+import { HOME_READY, expression } from './ui/condition.ts';
+import { uiSection } from './ui/ui-section.ts';
 
 const root = join(import.meta.dirname, '..');
 const { values } = parseArgs({
-	options: { runs: { type: 'string', default: '5' }, build: { type: 'string', default: 'out' } }
+	options: {
+		runs: { type: 'string', default: '3' },
+		build: { type: 'string', default: 'out' },
+		ui: { type: 'string' }
+	}
 });
 const build = join(root, values.build);
 const runs = Number(values.runs);
+const bareWindow = join(build, 'bench', 'bare_window');
 const programs = {
 	ledgora: join(build, 'src', 'ledgora_desktop'),
-	bare: join(build, 'bench', 'bare_window')
+	bare: bareWindow
 };
 const probe = join(build, 'bench', 'libledgora_bench_probe.so');
 for (const file of [...Object.values(programs), probe]) {
@@ -58,22 +73,32 @@ function pssKiB(pids) {
 	return total;
 }
 
+const work = mkdtempSync(join(tmpdir(), 'ledgora-bench-'));
+const staticHome = join(work, 'home.html');
+const screens = values.ui ? await uiSection(JSON.parse(values.ui), staticHome, runs) : [];
+// The static copy is shown by the bare window, from the same asset table.
+const args = { ledgora: [], bare: [], static: [staticHome] };
+if (values.ui) programs.static = bareWindow;
+const ready = values.ui ? expression(HOME_READY) : '';
+
 async function measure(name) {
 	const dir = mkdtempSync(join(tmpdir(), `ledgora-bench-${name}-`));
 	const probeFile = join(dir, 'probe.txt');
+	const waitFor = ready && name !== 'bare' ? 'readyPainted' : 'root';
 	const env = {
 		...process.env,
 		GTK_MODULES: probe,
+		LEDGORA_BENCH_PROBE_READY: name === 'bare' ? '' : ready,
 		LEDGORA_BENCH_PROBE_FILE: probeFile,
 		XDG_DATA_HOME: join(dir, 'data'),
 		XDG_CACHE_HOME: join(dir, 'cache'),
 		XDG_CONFIG_HOME: join(dir, 'config')
 	};
 	const started = performance.timeOrigin + performance.now();
-	const child = spawn(programs[name], [], { env, stdio: ['ignore', 'ignore', 'ignore'] });
+	const child = spawn(programs[name], args[name], { env, stdio: ['ignore', 'ignore', 'ignore'] });
 	const marks = {};
-	const deadline = Date.now() + 30_000;
-	while (!marks.root && Date.now() < deadline) {
+	const deadline = Date.now() + 60_000;
+	while (!marks[waitFor] && Date.now() < deadline) {
 		await sleep(20);
 		if (!existsSync(probeFile)) continue;
 		for (const line of readFileSync(probeFile, 'utf8').split('\n')) {
@@ -85,6 +110,10 @@ async function measure(name) {
 	if (settle > 0) await sleep(settle);
 	const tree = descendants(child.pid);
 	const pss = pssKiB(tree);
+	const exited = new Promise((resolve) => {
+		if (child.exitCode !== null) resolve();
+		else child.once('exit', resolve);
+	});
 	child.kill('SIGTERM');
 	await sleep(300);
 	for (const pid of descendants(child.pid).reverse()) {
@@ -94,48 +123,84 @@ async function measure(name) {
 			// already ended
 		}
 	}
+	// The next start must not find this one still holding the application's bus name.
+	await Promise.race([exited, sleep(5_000)]);
 	rmSync(dir, { recursive: true, force: true });
-	if (!marks.root) throw new Error(`${name}: the root page never showed`);
+	if (!marks[waitFor]) throw new Error(`${name}: never reached "${waitFor}"`);
 	// First contentful paint when the engine reports it, else the second animation frame.
-	return { splash: marks.splash ?? marks.frame, root: marks.root, pss, processes: tree.length };
+	return {
+		splash: marks.splash ?? marks.frame,
+		root: marks.root,
+		home: marks.readyPainted,
+		pss,
+		processes: tree.length
+	};
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const results = { ledgora: [], bare: [] };
+const names = Object.keys(programs);
+const results = Object.fromEntries(names.map((n) => [n, []]));
 for (let i = 0; i < runs; i++) {
-	// Alternate which program goes first so neither always gets the warmer caches.
-	const order = i % 2 === 0 ? ['bare', 'ledgora'] : ['ledgora', 'bare'];
+	// Rotate which program goes first so none always gets the warmer caches.
+	const order = names.map((_, k) => names[(i + k) % names.length]);
 	for (const name of order) results[name].push(await measure(name));
 	process.stdout.write('.');
 }
 process.stdout.write('\n');
+rmSync(work, { recursive: true, force: true });
 
-const rows = [
-	['splash painted (ms)', 'splash'],
-	['root page loaded (ms)', 'root'],
-	['PSS after 5 s (MiB)', 'pss']
+const of = (name, key, scale = 1) => median(results[name].map((r) => r[key])) * scale;
+const MiB = 1 / 1024;
+// [name, value, baseline, unit, highest ratio (or value) that meets the target]
+const figures = [
+	['splash painted', of('ledgora', 'splash'), of('bare', 'splash'), 'ms', 1.1],
+	...(values.ui
+		? [
+				['start -> home with data painted', of('ledgora', 'home'), of('static', 'home'), 'ms', 1.5],
+				['PSS 5 s after start', of('ledgora', 'pss', MiB), of('static', 'pss', MiB), 'MiB', null]
+			]
+		: [
+				['root page loaded', of('ledgora', 'root'), of('bare', 'root'), 'ms', 1.1],
+				['PSS 5 s after start', of('ledgora', 'pss', MiB), of('bare', 'pss', MiB), 'MiB', 1.1]
+			]),
+	...screens.map((f) => [
+		f.name,
+		f.value,
+		// Memory stands beside the static home page in the bare window.
+		f.name.startsWith('PSS') ? of('static', 'pss', MiB) : f.baseline,
+		f.unit,
+		f.limit
+	])
 ];
-console.log(`median of ${runs} cold starts each\n`);
+
 console.log(
-	'measure'.padEnd(24) + 'ledgora'.padStart(10) + 'bare'.padStart(10) + 'ratio'.padStart(8)
+	`median of ${runs} runs each; baselines: the bare window (start page, static copy of home) or the same markup inserted statically\n`
 );
-let worst = 0;
-for (const [label, key] of rows) {
-	const scale = key === 'pss' ? 1 / 1024 : 1;
-	const a = median(results.ledgora.map((r) => r[key])) * scale;
-	const b = median(results.bare.map((r) => r[key])) * scale;
-	const ratio = a / b;
-	worst = Math.max(worst, ratio);
+console.log(
+	'measure'.padEnd(44) +
+		'value'.padStart(10) +
+		'baseline'.padStart(10) +
+		'ratio'.padStart(8) +
+		'target'.padStart(10) +
+		'  result'
+);
+let missed = 0;
+for (const [label, value, baseline, unit, limit] of figures) {
+	const ratio = baseline ? value / baseline : null;
+	const measured = ratio ?? value;
+	const met = limit === null ? null : measured <= limit;
+	if (met === false) missed++;
+	const target = limit === null ? '-' : ratio !== null ? `<=${limit}x` : `<=${limit} ${unit}`;
 	console.log(
-		label.padEnd(24) +
-			a.toFixed(1).padStart(10) +
-			b.toFixed(1).padStart(10) +
-			ratio.toFixed(2).padStart(8)
+		`${label} (${unit})`.padEnd(44) +
+			value.toFixed(1).padStart(10) +
+			(baseline ? baseline.toFixed(1) : '-').padStart(10) +
+			(ratio ? ratio.toFixed(2) : '-').padStart(8) +
+			target.padStart(10) +
+			`  ${met === null ? '' : met ? 'met' : 'NOT MET'}`
 	);
 }
 console.log(
-	`\nprocesses: ledgora ${median(results.ledgora.map((r) => r.processes))}, bare ${median(results.bare.map((r) => r.processes))}`
+	`\nprocesses: ${names.map((n) => `${n} ${median(results[n].map((r) => r.processes))}`).join(', ')}`
 );
-console.log(
-	`target: every ratio within 1.10 — ${worst <= 1.1 ? 'met' : 'not met'} (worst ${worst.toFixed(2)})`
-);
+console.log(missed === 0 ? 'every target met' : `${missed} target(s) NOT MET`);

@@ -1,0 +1,214 @@
+// The screens measured in the real window against the large organization,
+// each beside the same markup put in place statically in the same window:
+// the median of `runs` tries of each, with the target it must meet.
+import { readFileSync, readdirSync } from 'node:fs';
+import { APP_ORIGIN, type RunningApp } from '../../e2e/support/app.ts';
+import { HOME_READY, type Condition } from './condition.ts';
+import { markupOf, timeInPage, timeStaticInsert, waitFor, type Action } from './page-timing.ts';
+
+type Browser = WebdriverIO.Browser;
+
+export interface Figure {
+	name: string;
+	unit: string;
+	value: number;
+	/** The baseline's value, or null when the figure stands against a fixed limit. */
+	baseline: number | null;
+	/** The highest ratio (or, without a baseline, value) that meets the target. */
+	limit: number | null;
+}
+
+export interface FixtureIds {
+	statementCustomer: number;
+	longCustomer: number;
+}
+
+const MAIN = '[data-testid="app-main"]';
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const settled: string[] = [`${MAIN} [data-slot="skeleton"]`, `${MAIN} [aria-busy="true"]`];
+
+async function open(browser: Browser, path: string, ready: Condition): Promise<void> {
+	await browser.url(`${APP_ORIGIN}${path}`);
+	await waitFor(browser, ready);
+}
+
+/**
+ * From `from`, runs `action` until `ready`; then, from `from` again, puts
+ * the markup that was shown into the page statically.
+ */
+async function step(
+	browser: Browser,
+	from: { path: string; ready: Condition },
+	action: (browser: Browser) => Promise<{ action: Action; ready: Condition }>,
+	runs: number
+): Promise<{ value: number; baseline: number }> {
+	const values: number[] = [];
+	const baselines: number[] = [];
+	for (let i = 0; i < runs; i++) {
+		await open(browser, from.path, from.ready);
+		const { action: act, ready } = await action(browser);
+		values.push(await timeInPage(browser, act, ready));
+		const shown = await markupOf(browser, MAIN);
+		await open(browser, from.path, from.ready);
+		baselines.push(await timeStaticInsert(browser, MAIN, shown));
+	}
+	return { value: median(values), baseline: median(baselines) };
+}
+
+const fixed = (action: Action, ready: Condition) => async () => ({ action, ready });
+
+/** Processes started from this one (the driver, the program and its helpers). */
+function ownProcesses(): number[] {
+	const children = new Map<number, number[]>();
+	for (const entry of readdirSync('/proc')) {
+		if (!/^\d+$/.test(entry)) continue;
+		try {
+			const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+			const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+			children.set(ppid, [...(children.get(ppid) ?? []), Number(entry)]);
+		} catch {
+			// ended meanwhile
+		}
+	}
+	const all = [process.pid];
+	for (let i = 0; i < all.length; i++) all.push(...(children.get(all[i]) ?? []));
+	return all.slice(1);
+}
+
+/** PSS of the program's processes in KiB, and of its web process alone. */
+function memory(): { total: number; web: number } {
+	let total = 0;
+	let web = 0;
+	for (const pid of ownProcesses()) {
+		try {
+			const comm = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+			if (!/^(ledgora_desktop|WebKitWebProces|WebKitNetworkPr)/.test(comm)) continue;
+			const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+			const kib = m ? Number(m[1]) : 0;
+			total += kib;
+			if (comm.startsWith('WebKitWebProces')) web += kib;
+		} catch {
+			// ended meanwhile
+		}
+	}
+	return { total, web };
+}
+
+async function firstRowIds(browser: Browser, selector: string): Promise<string[]> {
+	return browser.execute(
+		(s: string) =>
+			[...document.querySelectorAll(s)].map(
+				(e) => `[data-entry-id="${e.getAttribute('data-entry-id')}"]`
+			),
+		selector
+	);
+}
+
+export async function runScenarios(
+	app: RunningApp,
+	ids: FixtureIds,
+	runs: number
+): Promise<Figure[]> {
+	const { browser } = app;
+	const home = { path: '/', ready: HOME_READY };
+	const figures: Figure[] = [];
+	const statement = (id: number) =>
+		fixed(
+			{ navigate: `/customers/${id}` },
+			{ all: ['[data-testid="statement-row"]'], none: settled }
+		);
+
+	const grower = await step(browser, home, statement(ids.statementCustomer), runs);
+	figures.push({ name: 'grower, 2,000 lines: open', unit: 'ms', ...grower, limit: 1.5 });
+
+	const before = memory().web;
+	const long = await step(browser, home, statement(ids.longCustomer), runs);
+	figures.push({ name: 'customer, 10,000 lines: open', unit: 'ms', ...long, limit: 1.5 });
+	await open(browser, home.path, home.ready);
+	const growthBefore = memory().web;
+	await timeInPage(
+		browser,
+		{ navigate: `/customers/${ids.longCustomer}` },
+		{
+			all: ['[data-testid="statement-row"]'],
+			none: settled
+		}
+	);
+	figures.push({
+		name: 'customer, 10,000 lines: web process growth',
+		unit: 'MiB',
+		value: Math.max(0, memory().web - Math.min(before, growthBefore)) / 1024,
+		baseline: null,
+		limit: 100
+	});
+
+	const journal = {
+		path: '/transactions',
+		ready: { all: ['[data-testid="journal-row"]'], none: settled }
+	};
+	const pageChange = await step(
+		browser,
+		journal,
+		async (b) => ({
+			action: { navigate: '/transactions?page=2' },
+			ready: {
+				all: ['[data-testid="journal-row"]'],
+				anyGone: await firstRowIds(b, '[data-testid="journal-row"]')
+			}
+		}),
+		runs
+	);
+	figures.push({ name: 'journal: page change', unit: 'ms', ...pageChange, limit: 1.2 });
+
+	const tabChange = await step(
+		browser,
+		journal,
+		async (b) => ({
+			action: { navigate: '/transactions?type=purchase' },
+			ready: {
+				all: ['[data-testid="journal-row"]'],
+				anyGone: await firstRowIds(b, '[data-testid="journal-row"]')
+			}
+		}),
+		runs
+	);
+	figures.push({ name: 'journal: tab change', unit: 'ms', ...tabChange, limit: 1.2 });
+
+	const reports = await step(
+		browser,
+		home,
+		fixed({ navigate: '/reports' }, { all: [`${MAIN} [data-slot="page-header"]`], none: settled }),
+		runs
+	);
+	figures.push({ name: 'reports page', unit: 'ms', ...reports, limit: null });
+
+	// Every screen twice, then the whole program's memory.
+	const screens = [
+		'/',
+		'/customers',
+		`/customers/${ids.statementCustomer}`,
+		'/transactions',
+		'/invoices',
+		'/balances',
+		'/reports',
+		'/prices',
+		'/settings'
+	];
+	for (let round = 0; round < 2; round++) {
+		for (const path of screens) {
+			await browser.url(`${APP_ORIGIN}${path}`);
+			await waitFor(browser, { all: [`${MAIN} [data-slot="page-header"]`], none: settled }).catch(
+				() => {}
+			);
+		}
+	}
+	await new Promise((r) => setTimeout(r, 2000));
+	figures.push({
+		name: 'PSS after every screen twice',
+		unit: 'MiB',
+		value: memory().total / 1024,
+		baseline: null,
+		limit: null
+	});
+	return figures;
+}
