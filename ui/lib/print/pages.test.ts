@@ -49,7 +49,9 @@ describe('cutPages', () => {
 });
 
 describe('pageHeightMm', () => {
-	it('is the paper minus the margins, in laid-out millimetres', () => {
-		expect(pageHeightMm(PAPERS.a4)).toBeCloseTo(252.19, 2);
+	it('is the paper minus the margins, in laid-out millimetres, less what WebKit’s rounding needs', () => {
+		// 269 mm of A4 between the margins are 252.19 mm laid out; a page that tall prints an empty one after it.
+		expect(pageHeightMm(PAPERS.a4)).toBeCloseTo(251.69, 2);
+		expect(pageHeightMm(PAPERS.a5)).toBeCloseTo(177.63, 2);
 	});
 });

@@ -25,9 +25,13 @@ export const PAPERS: Readonly<Record<PaperId, Paper>> = {
 /** Paper millimetres to laid-out millimetres (96 px per inch laid out, 1.25 px per point). */
 export const LAYOUT_PER_PAPER_MM = (1.25 * 72) / 96;
 
-/** The printable height of one page, in laid-out millimetres. */
+// WebKit rounds the laid-out page to whole pixels: a page exactly as tall as
+// the printable area spills an empty sheet after it.
+const SPARE_MM = 0.5;
+
+/** The height one printed page may fill, in laid-out millimetres. */
 export function pageHeightMm(paper: Paper): number {
-	return (paper.heightMm - paper.topMm - paper.bottomMm) * LAYOUT_PER_PAPER_MM;
+	return (paper.heightMm - paper.topMm - paper.bottomMm) * LAYOUT_PER_PAPER_MM - SPARE_MM;
 }
 
 /** The printable width of one page, in laid-out millimetres. */
