@@ -1,6 +1,7 @@
 // Latency of the heaviest reads of the backend API on a large organization
-// (2,000 customers, 200,000 entries), each beside its floor: the single
-// hand-written SQL query computing the same figure on the same database.
+// (2,000 customers, 200,000 entries), every analytics query among them, each
+// beside its floor: the single hand-written SQL query computing the same
+// figure from the entries on the same database.
 // Targets: p95 within 3× the floor's p95 and under 100 ms. Then the same
 // reads under load (load_bench.h). The API is served by the local stack's
 // listener, as `ledgora-server serve` does; its request log goes to stderr.
@@ -82,12 +83,14 @@ int run(int customers, int entries, int runs, int clients, int requests) {
   db::testing::TempDir dir;
   const std::string path = dir.file("bench.db");
   std::printf("building %d customers and %d entries...\n", customers, entries);
+  const auto building = Clock::now();
   auto fixture = build_fixture(path, customers, entries);
   if (!fixture) {
     std::fprintf(stderr, "fixture: %s\n", fixture.error().message.c_str());
     return 1;
   }
   const Fixture& f = *fixture;
+  std::printf("built in %.0f s\n", std::chrono::duration<double>(Clock::now() - building).count());
 
   auto key = server::RsaKey::generate(2048);
   api::ApiContext context;
@@ -155,6 +158,46 @@ int run(int customers, int entries, int runs, int clients, int requests) {
        "AND type = 'purchase' AND entry_date BETWEEN ?2 AND ?3 GROUP BY counterparty_id "
        "ORDER BY v DESC LIMIT 10",
        season},
+      {"season weekly positions",
+       "/api/v1/analytics/positions?bucket=week&from=" + f.season_from + "&to=" + f.season_to,
+       // Each customer's custody per product runs in date order; the days its
+       // positive part (held) or negative part (owed) changed are summed per
+       // week and run again, beside the stock (deposits in, sales out).
+       "WITH moves AS (SELECT counterparty_id AS c, product_id AS p, entry_date AS d, "
+       "SUM(CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
+       "ELSE 0 END) AS k, SUM(CASE type WHEN 'deposit' THEN payable_weight WHEN 'sale' "
+       "THEN -payable_weight ELSE 0 END) AS stock FROM ledger_entries WHERE org_id = ?1 "
+       "AND entry_date <= ?3 AND type IN ('deposit', 'purchase', 'sale') GROUP BY c, p, d), "
+       "runs AS (SELECT d, stock, k, SUM(k) OVER (PARTITION BY c, p ORDER BY d) AS now "
+       "FROM moves), "
+       "weeks AS (SELECT max(date(d, '-' || ((CAST(strftime('%w', d) AS INTEGER) + 6) % 7) || "
+       "' days'), ?2) AS week, SUM(max(now, 0) - max(now - k, 0)) AS held, "
+       "SUM(max(-now, 0) - max(k - now, 0)) AS owed, SUM(stock) AS stock FROM runs GROUP BY week) "
+       "SELECT week, SUM(held) OVER w, SUM(stock - held + owed) OVER w FROM weeks "
+       "WINDOW w AS (ORDER BY week)",
+       season},
+      {"season comparison", "/api/v1/analytics/seasons",
+       "SELECT CAST(substr(entry_date, 1, 4) AS INTEGER) - (substr(entry_date, 6, 2) < '08') AS s, "
+       "type, SUM(payable_weight), SUM(yield_rate * gross_weight), "
+       "SUM(CASE WHEN yield_rate IS NOT NULL THEN gross_weight END), SUM(amount) "
+       "FROM ledger_entries WHERE org_id = ?1 AND type IN ('deposit', 'purchase') "
+       "GROUP BY s, type ORDER BY s",
+       org},
+      {"season yield distribution",
+       "/api/v1/analytics/yield-distribution?width=1&from=" + f.season_from + "&to=" + f.season_to,
+       "SELECT min(yield_rate / 100, 99) AS band, SUM(gross_weight), count(*) FROM ledger_entries "
+       "WHERE org_id = ?1 AND type = 'deposit' AND yield_rate IS NOT NULL "
+       "AND entry_date BETWEEN ?2 AND ?3 GROUP BY band",
+       season},
+      {"season price history",
+       "/api/v1/analytics/prices?productId=" + std::to_string(f.product_id) +
+           "&from=" + f.season_from + "&to=" + f.season_to,
+       "SELECT entry_date, SUM(amount), SUM(payable_weight) FROM ledger_entries "
+       "WHERE org_id = ?1 AND type = 'purchase' AND product_id = ?4 "
+       "AND entry_date BETWEEN ?2 AND ?3 GROUP BY entry_date ORDER BY entry_date",
+       [&](db::Statement& s) {
+         s.bind(1, f.org).bind(2, f.season_from).bind(3, f.season_to).bind(4, f.product_id);
+       }},
   };
 
   std::printf("\n%-32s %9s %9s %9s %9s %7s  %s\n", "endpoint", "p50 ms", "p95 ms", "floor50",
