@@ -1,5 +1,6 @@
 import { render, screen, waitFor, within } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
+import { tick } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
 	FAKE_ROW_HEIGHT as ROW,
@@ -90,6 +91,18 @@ describe('statement table', () => {
 		expect(rows.at(-1)!.dataset.entryId).toBe('e0');
 		expect(rows.at(-1)).toHaveAttribute('aria-rowindex', '10001');
 		expect(spacers()).toHaveLength(1);
+	});
+
+	it('draws the next rows as the focus moves down past the last one drawn', async () => {
+		show(payouts(100));
+		await scrollTo(0);
+		const last = rendered().at(-1)!;
+		const index = Number(last.getAttribute('aria-rowindex'));
+		// Before the page has scrolled to it: the rows after it are drawn at once.
+		within(last).getByRole('button', { name: 'İşlem seçenekleri' }).focus();
+		await tick();
+		expect(Number(rendered().at(-1)!.getAttribute('aria-rowindex'))).toBeGreaterThan(index + 4);
+		expect(document.activeElement?.closest('tr')).toBe(last);
 	});
 
 	it('opens one shared menu for the row whose button was pressed', async () => {
