@@ -24,6 +24,27 @@ GtkShell::GtkShell(ShellConfig config)
 
 GtkShell::~GtkShell() = default;
 
+Status GtkShell::register_instance() {
+  // A program that is just ending still owns the name but no longer answers;
+  // a moment later the name is free.
+  constexpr int kAttempts = 5;
+  constexpr gulong kPauseMicros = 200'000;
+  for (int attempt = 1;; ++attempt) {
+    application_ = GObjectPtr<GtkApplication>::adopt(
+        gtk_application_new(config_.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    GError* error = nullptr;
+    if (g_application_register(G_APPLICATION(application_.get()), nullptr, &error)) return {};
+    const bool owner_gone = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+                            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+    if (!owner_gone || attempt == kAttempts) {
+      return from_gerror(error, "cannot register the application on the session bus");
+    }
+    g_error_free(error);
+    g_usleep(kPauseMicros);
+  }
+}
+
 Result<bool> GtkShell::init() {
   // Before GTK and WebKit read it: the default web context keeps its data
   // under the program name.
@@ -35,13 +56,8 @@ Result<bool> GtkShell::init() {
   // other's session: the first one owns the identifier on the session bus, a
   // later start brings its window forward. Without a session bus, GIO runs
   // this one on its own.
-  application_ = GObjectPtr<GtkApplication>::adopt(
-      gtk_application_new(config_.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  if (auto st = register_instance(); !st) return st.error();
   GApplication* app = G_APPLICATION(application_.get());
-  GError* error = nullptr;
-  if (!g_application_register(app, nullptr, &error)) {
-    return from_gerror(error, "cannot register the application on the session bus");
-  }
   if (g_application_get_is_remote(app)) {
     g_application_activate(app);
     // The request is queued on the bus connection: send it before this process ends.

@@ -40,6 +40,8 @@ class GtkShell final : public Shell, public BridgeHost {
   void post_to_main(std::function<void()> task) override;
 
  private:
+  // Makes application_ this session's instance, or a stand-in for the one running.
+  Status register_instance();
   static void serve(WebKitURISchemeRequest* request, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
