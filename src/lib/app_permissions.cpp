@@ -5,6 +5,7 @@
 #include "lib/app_context.h"
 #include "lib/event_hub.h"
 #include "lib/url_scope.h"
+#include "scale/scale_settings.h"
 
 namespace ledgora {
 namespace {
@@ -26,6 +27,20 @@ Status check_open_url(const Json& args) {
   return bridge::UrlScope::opener_default().check(args.at("url").get<std::string>());
 }
 
+Status check_scale_line(const Json& args) {
+  if (auto settings = scale::settings_from_json(args); !settings) return settings.error();
+  return {};
+}
+
+Status check_scale_settings(const Json& args) {
+  const auto it = args.find("settings");
+  return it == args.end() || it->is_null() ? Status{} : check_scale_line(*it);
+}
+
+Status check_scale_device(const Json& args) {
+  return platform::check_serial_device_path(args.at("device").get<std::string>());
+}
+
 std::vector<CommandGrant> grants() {
   std::vector<CommandGrant> g = {
       // Own commands.
@@ -41,6 +56,16 @@ std::vector<CommandGrant> grants() {
       {"secret_set", {required("key", string()), required("value", string())}, {}},
       {"secret_delete", {required("key", string())}, {}},
       {"auth_callback_listen", {}, {}},
+      // The scale beside this computer.
+      {"scale_ports", {}, {}},
+      {"scale_settings_get", {}, {}},
+      {"scale_settings_set", {optional("settings", nullable(object({})))}, check_scale_settings},
+      {"scale_open",
+       {required("device", string()), required("baud", integer(1200, 115200)),
+        required("dataBits", integer(7, 8)), required("parity", string()),
+        required("stopBits", integer(1, 2)), required("onReading", channel())},
+       check_scale_line},
+      {"scale_close", {required("device", string())}, check_scale_device},
       // The paper of the page's next print.
       {"print_paper", {required("paper", string())}, {}},
       // Only registered with --automation; the name is checked by the command.

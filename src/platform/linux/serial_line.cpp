@@ -72,6 +72,8 @@ Status configure(int fd, const LineSettings& settings) {
   cfsetospeed(&tio, *speed);
   if (tcsetattr(fd, TCSANOW, &tio) != 0)
     return make_error("cannot set the line: " + system_text(errno));
+  // What waited in the buffer is an old weight, not the one on the scale now.
+  tcflush(fd, TCIFLUSH);
   return {};
 }
 
