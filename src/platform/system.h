@@ -24,9 +24,10 @@ Result<std::filesystem::path> ensure_app_data_dir(std::string_view identifier);
 // caller checks the scope first. Main thread.
 Status open_url(const std::string& url);
 
-// The path of the running program's file. After an update replaced that
-// file, this is the path of the new file, not the old image the process
-// still runs. Fails with the operating system's text.
+// The path of the running program's file, resolved on the first call and
+// kept (call it at start-up): after an update replaced that file or moved
+// the program's folder aside, it names the new program, not the old image
+// the process still runs. Fails with the operating system's text.
 Result<std::filesystem::path> running_program_path();
 
 // Replaces the process with a fresh start of the same program (the file now

@@ -128,12 +128,12 @@ ledgora::Result<std::vector<ArchiveEntry>> read_tar_gz(std::string_view compress
       return ledgora::make_error("the update archive holds a path outside its folder: " +
                                  entry.path);
     }
-    if (entry.type != '0' && entry.type != '5') {
+    if (entry.type != '0' && entry.type != '5' && entry.type != '2') {
       return ledgora::make_error(
-          "the update archive holds an entry that is not a file or "
-          "folder: " +
+          "the update archive holds an entry that is not a file, folder or symbolic link: " +
           entry.path);
     }
+    if (entry.type == '2') entry.link = field(header, 157, 100);
     at += kBlock;
     if (size > tar->size() - at) return ledgora::make_error("the update archive is truncated");
     if (entry.type == '0') entry.content = tar->substr(at, size);

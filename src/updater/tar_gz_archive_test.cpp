@@ -39,6 +39,24 @@ TEST(TarGzArchiveTest, ReadsModesAndFolders) {
   EXPECT_EQ((*entries)[1].content, "p");
 }
 
+TEST(TarGzArchiveTest, ReadsSymbolicLinksWithTheirTargetsForTheInstallerToJudge) {
+  auto entries = updater::read_tar_gz(
+      archive({{.path = "bin/ledgora", .content = "../lib/ledgora/ledgora", .type = '2'},
+               {.path = "escape", .content = "/etc/passwd", .type = '2'}}),
+      kMax);
+  ASSERT_TRUE(entries.ok()) << entries.error().message;
+  ASSERT_EQ(entries->size(), 2u);
+  EXPECT_EQ((*entries)[0].type, '2');
+  EXPECT_EQ((*entries)[0].link, "../lib/ledgora/ledgora");
+  EXPECT_EQ((*entries)[0].content, "");
+  EXPECT_EQ((*entries)[1].link, "/etc/passwd");
+  // Only a regular file is a program.
+  EXPECT_FALSE(updater::extract_file(
+                   archive({{.path = "ledgora_desktop", .content = "/bin/sh", .type = '2'}}),
+                   "ledgora_desktop", kMax)
+                   .ok());
+}
+
 struct Refused {
   const char* name;
   TarEntry entry;
@@ -66,9 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"absolute",
                 {.path = "/usr/bin/ledgora_desktop", .content = "evil"},
                 "the update archive holds a path outside its folder: /usr/bin/ledgora_desktop"},
-        Refused{"symlink",
-                {.path = "link", .content = "/etc/passwd", .type = '2'},
-                "the update archive holds an entry that is not a file or folder: link"}),
+        Refused{"hard_link",
+                {.path = "link", .content = "/etc/passwd", .type = '1'},
+                "the update archive holds an entry that is not a file, folder or symbolic link: "
+                "link"},
+        Refused{"device",
+                {.path = "tty", .type = '3'},
+                "the update archive holds an entry that is not a file, folder or symbolic link: "
+                "tty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TarGzArchiveTest, RefusesDamagedTruncatedOrOversizedData) {

@@ -5,7 +5,10 @@
 //                    [--legacy] FILE
 //   sign_update publish --secret-key FILE [--password-file FILE] --version V
 //                       --base-url URL --feed DIR [--platform P] [--notes TEXT]
-//                       [--pub-date DATE] PROGRAM
+//                       [--pub-date DATE] ARCHIVE
+//
+// publish takes the release's user-local archive (ledgora-V-P.tar.gz from
+// `make package`), which is also what the updater installs.
 //
 // keygen writes the secret key unencrypted: for the local profile's throw-away
 // key only. Sign releases with a password-protected key made by `minisign -G`
@@ -63,7 +66,7 @@ int usage() {
       "       sign_update sign --secret-key FILE [--password-file FILE] "
       "[--trusted-comment TEXT] [--legacy] FILE\n"
       "       sign_update publish --secret-key FILE [--password-file FILE] --version V "
-      "--base-url URL --feed DIR [--platform P] [--notes TEXT] [--pub-date DATE] PROGRAM");
+      "--base-url URL --feed DIR [--platform P] [--notes TEXT] [--pub-date DATE] ARCHIVE");
 }
 
 ledgora::Result<SecretKey> load_key(const Args& args) {
@@ -126,7 +129,7 @@ int publish(const Args& args) {
     auto it = args.options.find(name);
     return it != args.options.end() ? it->second : std::string(fallback);
   };
-  const Release release{.program = args.positional[0],
+  const Release release{.archive = args.positional[0],
                         .version = option("--version", ""),
                         .notes = option("--notes", ""),
                         .pub_date = option("--pub-date", ""),

@@ -13,9 +13,10 @@
 #include <regex>
 #include <sstream>
 
-#include "sign_update/tar_gz_writer.h"
 #include "updater/manifest.h"
 #include "updater/sodium_support.h"
+#include "updater/tar_gz_archive.h"
+#include "updater/updater.h"
 
 namespace sign_update {
 namespace {
@@ -33,6 +34,26 @@ std::string now_rfc3339() {
 bool servable_name(const std::string& name) {
   static const std::regex kServed(R"([A-Za-z0-9][A-Za-z0-9._-]{0,127})");
   return std::regex_match(name, kServed) && name.find("..") == std::string::npos;
+}
+
+// What the updater installs: every entry inside `top`, a program in lib/ledgora/.
+ledgora::Status check_layout(const std::string& archive, const std::string& top,
+                             const std::string& shown) {
+  auto entries = updater::read_tar_gz(archive, updater::kMaxArchiveBytes);
+  if (!entries) return ledgora::make_error(shown + ": " + entries.error().message);
+  bool program = false;
+  for (const auto& entry : *entries) {
+    std::string_view path = entry.path;
+    while (path.starts_with("./")) path.remove_prefix(2);
+    if (path != top && !path.starts_with(top + "/")) {
+      return ledgora::make_error(shown + " is not the user-local archive of this release: " +
+                                 entry.path + " is outside " + top + "/");
+    }
+    program = program || (entry.type == '0' && !entry.content.empty() &&
+                          path.starts_with(top + "/lib/ledgora/"));
+  }
+  if (!program) return ledgora::make_error(shown + " has no program in " + top + "/lib/ledgora/");
+  return {};
 }
 
 }  // namespace
@@ -117,16 +138,15 @@ ledgora::Status check_version(std::string_view version) {
 ledgora::Status publish_release(const Release& r, const SecretKey& key) {
   if (!updater::is_https_url(r.base_url)) return ledgora::make_error("--base-url must be https");
   if (auto st = check_version(r.version); !st) return st;
-  const std::string name = r.program.filename().string();
-  const std::string archive_name = name + "-" + r.version + "-" + r.platform + ".tar.gz";
+  const std::string top = "ledgora-" + r.version + "-" + r.platform;
+  const std::string archive_name = top + ".tar.gz";
   if (!servable_name(archive_name)) {
     return ledgora::make_error("the update feed cannot serve an archive named \"" + archive_name +
                                "\" (letters, digits, '.', '_' and '-', at most 128)");
   }
-  auto program = read_file(r.program);
-  if (!program) return program.error();
-  auto archive = write_tar_gz({{.path = name, .content = std::move(*program), .mode = 0755}});
+  auto archive = read_file(r.archive);
   if (!archive) return archive.error();
+  if (auto st = check_layout(*archive, top, r.archive.string()); !st) return st;
 
   const std::string date = r.pub_date.empty() ? now_rfc3339() : r.pub_date;
   auto signature = sign(*archive, key, "timestamp:" + date + "\tfile:" + archive_name + "\thashed");

@@ -1,5 +1,6 @@
-// Publishing a release into an update feed folder: the archive (.tar.gz
-// holding the program), its minisign signature and latest.json.
+// Publishing a release into an update feed folder: the release's user-local
+// archive (the one users unpack into ~/.local), its minisign signature and
+// latest.json.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 namespace sign_update {
 
 struct Release {
-  std::filesystem::path program;  // the binary; archived under its file name
+  std::filesystem::path archive;  // ledgora-<version>-<platform>.tar.gz
   std::string version;
   std::string notes;
   std::string pub_date;        // RFC 3339; empty: now
@@ -20,10 +21,12 @@ struct Release {
   std::filesystem::path feed;  // folder the update server serves
 };
 
-// Writes <feed>/<program>-<version>-<platform>.tar.gz, the same with .minisig,
-// and <feed>/latest.json, replacing an older latest.json. The archive and the
-// signature are written before latest.json names them. Refuses a version
-// that check_version() refuses and an archive name the feed cannot serve.
+// Copies the archive to <feed>/ledgora-<version>-<platform>.tar.gz, writes
+// the same with .minisig, and <feed>/latest.json, replacing an older
+// latest.json. The archive and the signature are written before latest.json
+// names them. Refuses a version that check_version() refuses and an archive
+// that is not this release's user-local layout: one top folder
+// ledgora-<version>-<platform>/ with the program in lib/ledgora/.
 ledgora::Status publish_release(const Release& release, const SecretKey& key);
 
 // A semantic version (MAJOR.MINOR.PATCH with an optional -PRE-RELEASE) without

@@ -200,33 +200,89 @@ TEST_F(SignUpdateTest, KeygenWritesThePrivateKeyPrivateAndNeverReplacesAKey) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "keys"), fs::directory_iterator()), 1);
 }
 
-TEST_F(SignUpdateTest, PublishesOnlyVersionsTheFeedCanServe) {
+// A user-local archive as `make package` lays it out, packed by tar(1):
+// <top>/bin/ledgora -> ../lib/ledgora/ledgora_desktop, the program, share/.
+fs::path pack(const Folder& folder, const std::string& top,
+              const std::string& program = "program") {
+  const fs::path root = folder / ("tree-" + top);
+  fs::create_directories(root / top / "bin");
+  fs::create_directories(root / top / "lib" / "ledgora");
+  fs::create_directories(root / top / "share" / "applications");
+  if (!program.empty()) write(root / top / "lib" / "ledgora" / "ledgora_desktop", program);
+  write(root / top / "share" / "applications" / "ledgora.desktop", "[Desktop Entry]\n");
+  fs::create_symlink("../lib/ledgora/ledgora_desktop", root / top / "bin" / "ledgora");
+  const fs::path archive = folder / (top + ".tar.gz");
+  const Outcome packed =
+      run(folder, "tar -czf " + quoted(archive) + " -C " + quoted(root) + " " + quoted(fs::path(top)));
+  EXPECT_EQ(packed.status, 0) << packed.output;
+  return archive;
+}
+
+TEST_F(SignUpdateTest, PublishesTheUserLocalArchiveOfVersionsTheFeedCanServe) {
   const fs::path pub = folder_ / "local.pub", key = folder_ / "local.key";
   ASSERT_EQ(
       run(folder_, kTool + " keygen --public-key " + quoted(pub) + " --secret-key " + quoted(key))
           .status,
       0);
-  const fs::path program = folder_ / "ledgora_desktop";
-  write(program, "program");
-  const auto publish = [&](const std::string& version, const fs::path& feed) {
+  const auto publish = [&](const std::string& version, const fs::path& archive,
+                           const fs::path& feed) {
     return run(folder_, kTool + " publish --secret-key " + quoted(key) + " --version '" + version +
                             "' --base-url https://127.0.0.1:8783/desktop --feed " + quoted(feed) +
-                            " " + quoted(program));
+                            " " + quoted(archive));
   };
+  const fs::path good = pack(folder_, "ledgora-1.2.0-rc.1-linux-x86_64");
   for (const std::string version : {"1.0.0+build.5", "1.0", "v1.0.0", "1.0.0-", "01.0.0"}) {
     const fs::path feed = folder_ / "refused";
-    const Outcome refused = publish(version, feed);
+    const Outcome refused = publish(version, good, feed);
     EXPECT_NE(refused.status, 0) << version;
     EXPECT_NE(refused.output.find(version), std::string::npos) << refused.output;
     EXPECT_FALSE(fs::exists(feed) && !fs::is_empty(feed)) << version;
   }
 
   const fs::path feed = folder_ / "feed";
-  const Outcome published = publish("1.2.0-rc.1", feed);
+  const Outcome published = publish("1.2.0-rc.1", good, feed);
   ASSERT_EQ(published.status, 0) << published.output;
-  const fs::path archive = feed / "ledgora_desktop-1.2.0-rc.1-linux-x86_64.tar.gz";
-  EXPECT_TRUE(fs::exists(feed / "latest.json"));
+  const fs::path archive = feed / "ledgora-1.2.0-rc.1-linux-x86_64.tar.gz";
+  EXPECT_EQ(read(archive), read(good));  // the very archive users unpack
+  EXPECT_NE(read(feed / "latest.json")
+                .find("\"url\": \"https://127.0.0.1:8783/desktop/"
+                      "ledgora-1.2.0-rc.1-linux-x86_64.tar.gz\""),
+            std::string::npos)
+      << read(feed / "latest.json");
   expect_verified(archive, pub, archive.string() + ".minisig");
+}
+
+TEST_F(SignUpdateTest, RefusesAnArchiveThatIsNotThisReleasesUserLocalLayout) {
+  const fs::path key = folder_ / "local.key";
+  ASSERT_EQ(run(folder_, kTool + " keygen --public-key " + quoted(folder_ / "local.pub") +
+                             " --secret-key " + quoted(key))
+                .status,
+            0);
+  const fs::path single = folder_ / "single.tar.gz";
+  write(folder_ / "ledgora_desktop", "program");
+  ASSERT_EQ(run(folder_,
+                "tar -czf " + quoted(single) + " -C " + quoted(folder_ / "") + " ledgora_desktop")
+                .status,
+            0);
+  const struct {
+    fs::path archive;
+    const char* says;
+  } cases[] = {
+      {pack(folder_, "ledgora-0.9.0-linux-x86_64"), "is outside ledgora-1.0.0-linux-x86_64/"},
+      {pack(folder_, "ledgora-1.0.0-linux-x86_64", ""), "has no program in"},
+      {single, "ledgora_desktop is outside ledgora-1.0.0-linux-x86_64/"},
+      {folder_ / "local.pub", "is not valid gzip data"},
+  };
+  for (const auto& c : cases) {
+    const fs::path feed = folder_ / "feed";
+    const Outcome refused =
+        run(folder_, kTool + " publish --secret-key " + quoted(key) +
+                         " --version 1.0.0 --base-url https://127.0.0.1:8783/desktop --feed " +
+                         quoted(feed) + " " + quoted(c.archive));
+    EXPECT_NE(refused.status, 0) << c.archive;
+    EXPECT_NE(refused.output.find(c.says), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(feed) && !fs::is_empty(feed)) << c.archive;
+  }
 }
 
 }  // namespace

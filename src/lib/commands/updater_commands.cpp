@@ -9,6 +9,7 @@
 #include "ledgora/build_settings.h"
 #include "lib/resource_table.h"
 #include "platform/linux/archive_installer.h"
+#include "platform/system.h"
 #include "updater/updater.h"
 
 namespace ledgora::commands {
@@ -78,7 +79,7 @@ class ProgressChannel {
 };
 
 // Installs one archive at a time: two overlapping installs would race on the
-// installed file.
+// installed folder.
 Status install_exclusively(const updater::Updater& updater,
                            const updater::VerifiedArchive& archive) {
   static std::mutex busy;
@@ -89,10 +90,44 @@ Status install_exclusively(const updater::Updater& updater,
   return updater.install(archive, *installer);
 }
 
+const char* kind_name(platform::InstallKind kind) {
+  switch (kind) {
+    case platform::InstallKind::kUserLocal:
+      return "user-local";
+    case platform::InstallKind::kPackageManaged:
+      return "package-manager";
+    case platform::InstallKind::kNotInstalled:
+      break;
+  }
+  return "not-installed";
+}
+
+// Only a user-local install is replaced here; anything else is never
+// downloaded, as it could not be installed.
+Result<platform::InstallKind> installable() {
+  auto installer = platform::ArchiveInstaller::for_running_program();
+  if (!installer) return installer.error();
+  const auto kind = installer->kind();
+  if (kind == platform::InstallKind::kPackageManaged)
+    return make_error("this installation is updated by the system's package manager");
+  if (kind == platform::InstallKind::kNotInstalled)
+    return make_error("the program does not run from an installed program folder");
+  return kind;
+}
+
+// The new program has started: the folder an update moved aside goes.
+void remove_replaced_program() {
+  auto installer = platform::ArchiveInstaller::for_running_program();
+  if (!installer || installer->kind() != platform::InstallKind::kUserLocal) return;
+  if (auto st = installer->remove_previous(); !st) platform::log_warning(st.error().message);
+}
+
 }  // namespace
 
 Status register_updater(CommandTable& table, const UpdaterSettings& config) {
   if (config.endpoints.empty()) return make_error("the updater has no endpoint");
+  // Also fixes the program's path before any update can move its folder.
+  remove_replaced_program();
   // The trust store is read on first use, so a missing CA file fails the
   // update calls with its reason instead of the program's start.
   auto make = [endpoint = config.endpoints.front(),
@@ -115,6 +150,9 @@ Status register_updater(CommandTable& table, const UpdaterSettings& config) {
     if (!update) return update.error();
     if (!*update) return Json(nullptr);
     Json out = updater::update_to_json(**update);
+    auto installer = platform::ArchiveInstaller::for_running_program();
+    out["installKind"] =
+        installer ? kind_name(installer->kind()) : kind_name(platform::InstallKind::kNotInstalled);
     out["rid"] = ctx.resources().add(std::make_shared<UpdateResource>(std::move(**update)));
     return out;
   });
@@ -122,6 +160,7 @@ Status register_updater(CommandTable& table, const UpdaterSettings& config) {
   table.add_long_async(
       "updater_download", [make](const Json& args, CommandContext& ctx) -> Result<Json> {
         ProgressChannel channel(args, ctx);  // closed on every way out
+        if (auto kind = installable(); !kind) return kind.error();
         auto up = make();
         if (!up) return up.error();
         auto update = held_update(args, ctx);
@@ -150,6 +189,7 @@ Status register_updater(CommandTable& table, const UpdaterSettings& config) {
   table.add_long_async("updater_download_and_install",
                        [make](const Json& args, CommandContext& ctx) -> Result<Json> {
                          ProgressChannel channel(args, ctx);  // closed on every way out
+                         if (auto kind = installable(); !kind) return kind.error();
                          auto up = make();
                          if (!up) return up.error();
                          auto update = held_update(args, ctx);

@@ -83,7 +83,9 @@ std::vector<std::string> command_line_arguments() {
   return args;
 }
 
-Result<std::filesystem::path> running_program_path() {
+namespace {
+
+Result<std::filesystem::path> resolve_program_path() {
   std::error_code ec;
   std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   if (ec) return make_error("cannot locate the running program: " + ec.message(), ec.value());
@@ -91,6 +93,14 @@ Result<std::filesystem::path> running_program_path() {
   constexpr std::string_view kDeleted = " (deleted)";
   if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
   return std::filesystem::path(program);
+}
+
+}  // namespace
+
+Result<std::filesystem::path> running_program_path() {
+  // An update renames the running program's folder; the kernel's link follows it.
+  static const Result<std::filesystem::path> first = resolve_program_path();
+  return first;
 }
 
 Status restart_process() {
