@@ -1,7 +1,7 @@
 // Updates through the real program: a local feed offering 0.3.0, signed with
 // the local key, served over TLS by the local stack's update listener. The
-// program runs from a copy in a throw-away folder, which the last test
-// really replaces and restarts.
+// program runs from a copy in a throw-away user-local program folder, which
+// the last test really replaces and restarts.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -10,24 +10,28 @@ import {
 	appendFileSync,
 	copyFileSync,
 	existsSync,
+	mkdirSync,
 	mkdtempSync,
 	readFileSync,
 	readdirSync,
 	readlinkSync,
 	rmSync,
+	symlinkSync,
 	writeFileSync
 } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { serverBin } from './support/session-stack.ts';
 
 const root = join(import.meta.dirname, '..');
 const builtProgram = process.env.LEDGORA_DESKTOP_BIN ?? join(root, 'out', 'src', 'ledgora_desktop');
-// The installation under test: support/app.ts starts $LEDGORA_DESKTOP_BIN.
+// The installation under test, laid out as a user-local install
+// (<prefix>/lib/ledgora/): support/app.ts starts $LEDGORA_DESKTOP_BIN.
 const installDir = mkdtempSync(join(tmpdir(), 'ledgora-installed-'));
-const installed = join(installDir, 'ledgora_desktop');
+const installed = join(installDir, 'lib', 'ledgora', 'ledgora_desktop');
+mkdirSync(dirname(installed), { recursive: true });
 if (existsSync(builtProgram)) copyFileSync(builtProgram, installed);
 process.env.LEDGORA_DESKTOP_BIN = installed;
 const { APP_ORIGIN, startApp } = await import('./support/app.ts');
@@ -54,16 +58,24 @@ function portOpen(port: number): Promise<boolean> {
 }
 
 /**
- * Publishes a release into the feed as a release would be: the built program
- * with a marker appended (an ELF file runs with trailing bytes), so the
- * installed file can be told apart. Returns the released program's hash.
+ * Publishes a release into the feed as a release would be: a user-local
+ * archive whose program is the built one with a marker appended (an ELF
+ * file runs with trailing bytes), so the installed file can be told apart.
+ * Returns the released program's hash.
  */
 function publish(version: string, notes: string): string {
 	const dir = mkdtempSync(join(tmpdir(), 'ledgora-release-'));
 	try {
-		const program = join(dir, 'ledgora_desktop');
+		const top = `ledgora-${version}-linux-x86_64`;
+		const program = join(dir, top, 'lib', 'ledgora', 'ledgora_desktop');
+		mkdirSync(dirname(program), { recursive: true });
+		mkdirSync(join(dir, top, 'bin'));
+		symlinkSync('../lib/ledgora/ledgora_desktop', join(dir, top, 'bin', 'ledgora'));
 		copyFileSync(builtProgram, program);
 		appendFileSync(program, `\nledgora e2e release ${version}\n`);
+		const archive = join(dir, `${top}.tar.gz`);
+		const packed = spawnSync('tar', ['-czf', archive, '-C', dir, top], { encoding: 'utf8' });
+		assert.equal(packed.status, 0, packed.stderr);
 		const run = spawnSync(
 			signTool,
 			[
@@ -78,7 +90,7 @@ function publish(version: string, notes: string): string {
 				'https://127.0.0.1:8783/desktop',
 				'--feed',
 				join(data, 'updates'),
-				join(dir, 'ledgora_desktop')
+				archive
 			],
 			{ encoding: 'utf8' }
 		);

@@ -4,7 +4,7 @@ import { tick } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import UpdateDialog from './update-dialog.svelte';
 import { INSTALL_ERROR_MESSAGE, UpdateState } from './update-state.svelte';
-import type { AvailableUpdate, DownloadEvent } from './updater';
+import type { AvailableUpdate, DownloadEvent, InstallKind } from './updater';
 
 const DESCRIPTION =
 	'Şu an 0.2.0 sürümünü kullanıyorsunuz. Güncelleme bir dakikadan kısa sürer; bitince uygulama ' +
@@ -20,7 +20,7 @@ function deferred() {
 	return { promise, resolve, reject };
 }
 
-async function offer(body = '') {
+async function offer(body = '', installKind: InstallKind = 'user-local') {
 	let send: (event: DownloadEvent) => void = () => {};
 	const download = deferred();
 	const update: AvailableUpdate = {
@@ -28,6 +28,7 @@ async function offer(body = '') {
 		version: '0.3.0',
 		date: null,
 		body,
+		installKind,
 		downloadAndInstall: (onEvent) => {
 			send = onEvent;
 			return download.promise;
@@ -60,6 +61,35 @@ describe('update dialog', () => {
 		expect(screen.queryByTestId('update-notes')).toBeNull();
 		expect(screen.queryByRole('progressbar')).toBeNull();
 	});
+
+	it.each([
+		[
+			'package-manager',
+			'Şu an 0.2.0 sürümünü kullanıyorsunuz. Bu kurulum sistemin paket yöneticisiyle ' +
+				'güncellenir; yeni sürümü paket yöneticinizden (ör. Yazılım Güncelleyici veya apt) kurabilirsiniz.'
+		],
+		[
+			'not-installed',
+			'Şu an 0.2.0 sürümünü kullanıyorsunuz. Bu kopya bir kurulumdan çalışmıyor; yeni sürümü ' +
+				'kurarak alabilirsiniz.'
+		]
+	] as const)(
+		'%s: says where the update comes from, offers no install, "Tamam" puts it off',
+		async (kind, description) => {
+			const user = userEvent.setup();
+			const { updates } = await offer('Yeni rapor', kind);
+			const dialog = screen.getByRole('alertdialog');
+			expect(dialog).toHaveAccessibleName('Ledgora 0.3.0 hazır');
+			expect(dialog).toHaveAccessibleDescription(description);
+			expect(screen.getByTestId('update-notes')).toHaveTextContent('Yeni rapor');
+			expect(screen.getAllByRole('button').map((b) => b.textContent?.trim())).toEqual(['Tamam']);
+			expect(dialog.textContent).not.toMatch(/İnternet/);
+
+			await user.click(button('Tamam'));
+			expect(updates.open).toBe(false);
+			expect(updates.isDismissed('0.3.0')).toBe(true);
+		}
+	);
 
 	it('shows the release notes with their line breaks when there are any', async () => {
 		await offer('Yeni rapor\nDaha hızlı açılış');

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CHECK_INTERVAL_MS, INSTALL_ERROR_MESSAGE, UpdateState } from './update-state.svelte';
-import type { AvailableUpdate, DownloadEvent } from './updater';
+import type { AvailableUpdate, DownloadEvent, InstallKind } from './updater';
 
 /** A promise the test settles by hand. */
 function deferred<T = void>() {
@@ -14,7 +14,7 @@ function deferred<T = void>() {
 }
 
 /** An update on offer whose download the test drives message by message. */
-function fakeUpdate(version: string) {
+function fakeUpdate(version: string, installKind: InstallKind = 'user-local') {
 	let send: (event: DownloadEvent) => void = () => {};
 	const download = deferred();
 	const update: AvailableUpdate & { closed: number } = {
@@ -22,6 +22,7 @@ function fakeUpdate(version: string) {
 		version,
 		date: '2026-12-01T10:00:00Z',
 		body: '',
+		installKind,
 		closed: 0,
 		downloadAndInstall: vi.fn((onEvent: (event: DownloadEvent) => void) => {
 			send = onEvent;
@@ -122,6 +123,29 @@ describe('checking', () => {
 		await vi.advanceTimersByTimeAsync(CHECK_INTERVAL_MS * 3);
 		expect(port.check).toHaveBeenCalledTimes(2);
 	});
+});
+
+describe('an install the program does not update itself', () => {
+	it.each<InstallKind>(['package-manager', 'not-installed'])(
+		'%s: the version is offered, but nothing is downloaded',
+		async (kind) => {
+			const fake = fakeUpdate('0.3.0', kind);
+			const { state, port } = setup([fake.update]);
+			await state.check();
+			expect(state.open).toBe(true);
+			expect(state.installable).toBe(false);
+
+			await state.install();
+			expect(fake.update.downloadAndInstall).not.toHaveBeenCalled();
+			expect(port.relaunch).not.toHaveBeenCalled();
+			expect(state.installing).toBe(false);
+			expect(state.error).toBeNull();
+
+			state.dismiss();
+			expect(state.open).toBe(false);
+			expect(state.isDismissed('0.3.0')).toBe(true);
+		}
+	);
 });
 
 describe('installing', () => {

@@ -74,10 +74,16 @@ export class UpdateState {
 		this.open = true;
 	}
 
+	/** Whether the program can install the offered update itself. */
+	get installable(): boolean {
+		return this.update?.installKind === 'user-local';
+	}
+
 	/** The main button: download, install, restart; a failure keeps the dialog open. */
 	async install(): Promise<void> {
 		const update = this.update;
-		if (!update || this.installing) return;
+		// What could not be installed is never downloaded.
+		if (!update || this.installing || !this.installable) return;
 		this.open = true;
 		this.installing = true;
 		this.error = null;

@@ -45,7 +45,8 @@ const metadata = {
 	version: '0.3.0',
 	date: '2026-12-01T10:00:00Z',
 	body: 'Notlar',
-	rawJson: { version: '0.3.0' }
+	rawJson: { version: '0.3.0' },
+	installKind: 'package-manager'
 };
 
 describe('checkForUpdate', () => {
@@ -57,7 +58,12 @@ describe('checkForUpdate', () => {
 	it('wraps the offered update, whose download reports progress on a channel', async () => {
 		answers.updater_check = () => metadata;
 		const update = await checkForUpdate();
-		expect(update).toMatchObject({ currentVersion: '0.2.0', version: '0.3.0', body: 'Notlar' });
+		expect(update).toMatchObject({
+			currentVersion: '0.2.0',
+			version: '0.3.0',
+			body: 'Notlar',
+			installKind: 'package-manager'
+		});
 
 		const seen: DownloadEvent[] = [];
 		answers.updater_download_and_install = (args) => {

@@ -6,6 +6,13 @@ export type DownloadEvent =
 	| { event: 'Progress'; data: { chunkLength: number } }
 	| { event: 'Finished'; data?: Record<string, never> };
 
+/**
+ * How the running program was installed: only a user-local install is
+ * updated by the program; a package-managed one by the system's package
+ * manager; a run from a build folder not at all.
+ */
+export type InstallKind = 'user-local' | 'package-manager' | 'not-installed';
+
 /** What the shell answers for an update on offer. */
 export interface UpdateMetadata {
 	rid: number;
@@ -14,6 +21,7 @@ export interface UpdateMetadata {
 	date: string | null;
 	body: string;
 	rawJson: Record<string, unknown>;
+	installKind: InstallKind;
 }
 
 /** An update on offer; its native object lives until `close`. */
@@ -22,6 +30,7 @@ export interface AvailableUpdate {
 	readonly version: string;
 	readonly date: string | null;
 	readonly body: string;
+	readonly installKind: InstallKind;
 	/** Downloads, verifies and installs; rejects with the shell's error text. */
 	downloadAndInstall(onEvent: (event: DownloadEvent) => void): Promise<void>;
 	close(): Promise<void>;
@@ -33,6 +42,7 @@ class NativeUpdate extends Resource implements AvailableUpdate {
 	readonly date: string | null;
 	readonly body: string;
 	readonly rawJson: Record<string, unknown>;
+	readonly installKind: InstallKind;
 
 	constructor(metadata: UpdateMetadata) {
 		super(metadata.rid);
@@ -41,6 +51,7 @@ class NativeUpdate extends Resource implements AvailableUpdate {
 		this.date = metadata.date;
 		this.body = metadata.body ?? '';
 		this.rawJson = metadata.rawJson;
+		this.installKind = metadata.installKind;
 	}
 
 	async downloadAndInstall(onEvent: (event: DownloadEvent) => void): Promise<void> {
