@@ -19,11 +19,10 @@ import {
 	symlinkSync,
 	writeFileSync
 } from 'node:fs';
-import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { serverBin } from './support/session-stack.ts';
+import { portOpen, serverBin } from './support/session-stack.ts';
 
 const root = join(import.meta.dirname, '..');
 const builtProgram = process.env.LEDGORA_DESKTOP_BIN ?? join(root, 'out', 'src', 'ledgora_desktop');
@@ -45,17 +44,6 @@ let server: ChildProcess | null = null;
 let data = '';
 let app: RunningApp | null = null;
 let browser: WebdriverIO.Browser;
-
-function portOpen(port: number): Promise<boolean> {
-	return new Promise((resolve) => {
-		const socket = connect(port, '127.0.0.1');
-		socket.once('connect', () => {
-			socket.destroy();
-			resolve(true);
-		});
-		socket.once('error', () => resolve(false));
-	});
-}
 
 /**
  * Publishes a release into the feed as a release would be: a user-local

@@ -18,11 +18,10 @@ import {
 	realpathSync,
 	rmSync
 } from 'node:fs';
-import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { serverBin } from './support/session-stack.ts';
+import { portOpen, serverBin } from './support/session-stack.ts';
 
 const root = join(import.meta.dirname, '..');
 const buildDir = join(root, 'out');
@@ -62,17 +61,6 @@ function run(command: string, args: string[]): void {
 
 function sha256(path: string): string {
 	return createHash('sha256').update(readFileSync(path)).digest('hex');
-}
-
-function portOpen(port: number): Promise<boolean> {
-	return new Promise((resolve) => {
-		const socket = connect(port, '127.0.0.1');
-		socket.once('connect', () => {
-			socket.destroy();
-			resolve(true);
-		});
-		socket.once('error', () => resolve(false));
-	});
 }
 
 /**

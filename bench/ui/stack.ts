@@ -2,21 +2,9 @@
 // is built for, for the length of the UI benchmark.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
-import { connect } from 'node:net';
-import { serverBin } from '../../e2e/support/session-stack.ts';
+import { portOpen, serverBin } from '../../e2e/support/session-stack.ts';
 
 const PORTS = [8780, 8781, 8782];
-
-function portOpen(port: number): Promise<boolean> {
-	return new Promise((resolve) => {
-		const socket = connect(port, '127.0.0.1');
-		socket.once('connect', () => {
-			socket.destroy();
-			resolve(true);
-		});
-		socket.once('error', () => resolve(false));
-	});
-}
 
 export interface ServedStack {
 	stop(): Promise<void>;

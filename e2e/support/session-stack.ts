@@ -44,7 +44,8 @@ function portsOf(args: string[]): number[] {
 	];
 }
 
-function portOpen(port: number): Promise<boolean> {
+/** Whether something listens on the loopback port. */
+export function portOpen(port: number): Promise<boolean> {
 	return new Promise((resolve) => {
 		const socket = connect(port, '127.0.0.1');
 		socket.once('connect', () => {
