@@ -5,11 +5,19 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync, symlinkSync } from 'node:fs';
-import { connect } from 'node:net';
+import {
+	mkdirSync,
+	mkdtempSync,
+	readFileSync,
+	readdirSync,
+	readlinkSync,
+	rmSync,
+	symlinkSync
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
+import { portOpen } from './support/session-stack.ts';
 
 const root = join(import.meta.dirname, '..');
 const API_PORT = 8780;
@@ -33,7 +41,9 @@ function processes(): number[] {
 
 function read(pid: number, what: string): string {
 	try {
-		return what === 'cwd' ? readlinkSync(`/proc/${pid}/cwd`) : readFileSync(`/proc/${pid}/${what}`, 'utf8');
+		return what === 'cwd'
+			? readlinkSync(`/proc/${pid}/cwd`)
+			: readFileSync(`/proc/${pid}/${what}`, 'utf8');
 	} catch {
 		return ''; // ended meanwhile
 	}
@@ -41,7 +51,9 @@ function read(pid: number, what: string): string {
 
 /** The running desktop program started from `dir`. */
 function programIn(dir: string): number | undefined {
-	return processes().find((pid) => read(pid, 'comm').trim() === 'ledgora_desktop' && read(pid, 'cwd') === dir);
+	return processes().find(
+		(pid) => read(pid, 'comm').trim() === 'ledgora_desktop' && read(pid, 'cwd') === dir
+	);
 }
 
 /** Ends whatever the script left running in `dir`, the local stack above all. */
@@ -57,18 +69,11 @@ function endAllIn(dir: string): void {
 	}
 }
 
-function portTaken(port: number): Promise<boolean> {
-	return new Promise((resolve) => {
-		const socket = connect(port, '127.0.0.1');
-		socket.once('connect', () => {
-			socket.destroy();
-			resolve(true);
-		});
-		socket.once('error', () => resolve(false));
-	});
-}
-
-async function waitFor(what: string, timeoutMs: number, ready: () => boolean | Promise<boolean>): Promise<void> {
+async function waitFor(
+	what: string,
+	timeoutMs: number,
+	ready: () => boolean | Promise<boolean>
+): Promise<void> {
 	const deadline = Date.now() + timeoutMs;
 	while (!(await ready())) {
 		if (Date.now() > deadline) throw new Error(`gave up waiting for ${what}`);
@@ -76,9 +81,15 @@ async function waitFor(what: string, timeoutMs: number, ready: () => boolean | P
 	}
 }
 
-function start(dir: string, env: NodeJS.ProcessEnv): { script: ChildProcess; output: () => string } {
+function start(
+	dir: string,
+	env: NodeJS.ProcessEnv
+): { script: ChildProcess; output: () => string } {
 	let output = '';
-	const script = spawn(join(dir, 'scripts', 'run-local'), [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+	const script = spawn(join(dir, 'scripts', 'run-local'), [], {
+		env,
+		stdio: ['ignore', 'pipe', 'pipe']
+	});
 	script.stdout!.on('data', (chunk) => (output += chunk));
 	script.stderr!.on('data', (chunk) => (output += chunk));
 	return { script, output: () => output };
@@ -112,18 +123,18 @@ function darkGreenPixels(png: string): number {
 
 describe('make run', () => {
 	it('stops the local stack when the program ends', async () => {
-		assert.equal(await portTaken(API_PORT), false, `port ${API_PORT} is taken before the test`);
+		assert.equal(await portOpen(API_PORT), false, `port ${API_PORT} is taken before the test`);
 		const dir = sandbox();
 		const { script, output } = start(dir, process.env);
 		try {
 			await waitFor('the program and the local stack', 120_000, async () => {
 				if (script.exitCode !== null) throw new Error(`run-local ended early:\n${output()}`);
-				return programIn(dir) !== undefined && (await portTaken(API_PORT));
+				return programIn(dir) !== undefined && (await portOpen(API_PORT));
 			});
 			// The window closing ends the program the same way.
 			process.kill(programIn(dir)!, 'SIGTERM');
 			await ended(script, 30_000);
-			assert.equal(await portTaken(API_PORT), false, `the local stack still holds port ${API_PORT}`);
+			assert.equal(await portOpen(API_PORT), false, `the local stack still holds port ${API_PORT}`);
 		} finally {
 			script.kill('SIGKILL');
 			endAllIn(dir);
@@ -132,7 +143,7 @@ describe('make run', () => {
 	});
 
 	it('without a display, takes the screenshot once the page has replaced the splash', async () => {
-		assert.equal(await portTaken(API_PORT), false, `port ${API_PORT} is taken before the test`);
+		assert.equal(await portOpen(API_PORT), false, `port ${API_PORT} is taken before the test`);
 		const dir = sandbox();
 		// A delay of 0 stands for a machine on which the program takes longer than any fixed delay.
 		const env = { ...process.env, LEDGORA_IN_TEST_ENV: '', LEDGORA_SHOT_DELAY: '0' };
@@ -144,10 +155,13 @@ describe('make run', () => {
 				return output().includes('screenshot written');
 			});
 			const green = darkGreenPixels(join(dir, 'out', 'screenshot.png'));
-			assert.ok(green > 5000, `the screenshot does not show the sign-in page (${green} green pixels)`);
+			assert.ok(
+				green > 5000,
+				`the screenshot does not show the sign-in page (${green} green pixels)`
+			);
 			script.kill('SIGTERM');
 			await ended(script, 30_000);
-			assert.equal(await portTaken(API_PORT), false, `the local stack still holds port ${API_PORT}`);
+			assert.equal(await portOpen(API_PORT), false, `the local stack still holds port ${API_PORT}`);
 		} finally {
 			script.kill('SIGKILL');
 			endAllIn(dir);
