@@ -3,28 +3,28 @@
 // beside its floor: the single hand-written SQL query computing the same
 // figure from the entries on the same database.
 // Targets: p95 within 3× the floor's p95 and under 100 ms. Then the same
-// reads under load (load_bench.h). The API is served by the local stack's
+// reads under load (load_bench.h), after the cost of a write at two history
+// lengths (write_bench.h). The API is served by the local stack's
 // listener, as `ledgora-server serve` does; its request log goes to stderr.
 //
 // Usage: api_bench [--customers N] [--entries N] [--runs N] [--clients N]
-//                  [--requests N]
+//                  [--requests N] [--write-lines N,M] [--writes-only 1]
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "api/api.h"
 #include "bench_fixture.h"
-#include "core/jwt.h"
-#include "core/listener.h"
-#include "core/rsa_key.h"
 #include "db/database.h"
 #include "db/test_support.h"
 #include "load_bench.h"
+#include "served_api.h"
+#include "write_bench.h"
 
 namespace ledgora::bench {
 namespace {
@@ -79,7 +79,8 @@ struct Case {
   std::function<void(db::Statement&)> bind;
 };
 
-int run(int customers, int entries, int runs, int clients, int requests) {
+// `all_met` carries the targets of the sections run before.
+int run(int customers, int entries, int runs, int clients, int requests, bool all_met) {
   db::testing::TempDir dir;
   const std::string path = dir.file("bench.db");
   std::printf("building %d customers and %d entries...\n", customers, entries);
@@ -92,26 +93,15 @@ int run(int customers, int entries, int runs, int clients, int requests) {
   const Fixture& f = *fixture;
   std::printf("built in %.0f s\n", std::chrono::duration<double>(Clock::now() - building).count());
 
-  auto key = server::RsaKey::generate(2048);
-  api::ApiContext context;
-  context.database_path = path;
-  context.jwt_public_key_pem = key->public_pem().value();
-  context.provisioning_window = std::chrono::milliseconds(0);
-  server::Listener listener({.name = "api"});
-  if (auto s = api::mount_api(listener.server(), context); !s) return 1;
-  if (auto s = listener.start(0); !s) {
-    std::fprintf(stderr, "%s\n", s.error().message.c_str());
+  auto served = ServedApi::start(path, f.org);
+  if (!served) {
+    std::fprintf(stderr, "%s\n", served.error().message.c_str());
     return 1;
   }
-  const int port = listener.port();
-  server::SessionClaims claims{
-      "sess", "user", f.org, "org:admin", server::unix_now(), server::unix_now() + 3600};
-  httplib::Headers auth = {
-      {"Authorization", "Bearer " + server::sign_session_token(*key, claims).value()}};
-  httplib::Client client("127.0.0.1", port);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);
-  client.set_read_timeout(60, 0);
+  const int port = (*served)->port();
+  const httplib::Headers& auth = (*served)->auth();
+  auto http = (*served)->client();
+  httplib::Client& client = *http;
 
   auto floor_db = db::Database::open(path, {.read_only = true});
   if (!floor_db) return 1;
@@ -202,7 +192,6 @@ int run(int customers, int entries, int runs, int clients, int requests) {
 
   std::printf("\n%-32s %9s %9s %9s %9s %7s  %s\n", "endpoint", "p50 ms", "p95 ms", "floor50",
               "floor95", "x floor", "targets");
-  bool all_met = true;
   for (const auto& c : cases) {
     Stats api = measure(runs, [&] {
       auto res = client.Get(c.path.c_str(), auth);
@@ -220,7 +209,6 @@ int run(int customers, int entries, int runs, int clients, int requests) {
   for (const auto& c : cases) load.paths.push_back(c.path);
   all_met = concurrent_clients(load, clients, requests) && all_met;
   all_met = beside_slow_clients(load, 8, runs) && all_met;
-  listener.stop();
   std::printf("\n%s\n", all_met ? "all targets met" : "some targets missed");
   return all_met ? 0 : 3;
 }
@@ -231,6 +219,8 @@ int run(int customers, int entries, int runs, int clients, int requests) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   int customers = 2000, entries = 200000, runs = 40, clients = 50, requests = 12;
+  std::vector<int> write_lines = {3000, 30000};
+  bool writes_only = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     int value = std::atoi(argv[i + 1]);
@@ -239,6 +229,19 @@ int main(int argc, char** argv) {
     if (flag == "--runs") runs = value;
     if (flag == "--clients") clients = value;
     if (flag == "--requests") requests = value;
+    if (flag == "--writes-only") writes_only = value != 0;
+    if (flag == "--write-lines") {
+      write_lines.clear();
+      for (const char* at = argv[i + 1]; *at;) {
+        char* end = nullptr;
+        write_lines.push_back(static_cast<int>(std::strtol(at, &end, 10)));
+        at = *end == ',' ? end + 1 : end;
+        if (end == at && *at) break;
+      }
+    }
   }
-  return ledgora::bench::run(customers, entries, runs, clients, requests);
+  std::printf("building the write histories (%zu lengths)...\n", write_lines.size());
+  const bool writes_met = ledgora::bench::write_costs(write_lines, runs);
+  if (writes_only) return writes_met ? 0 : 3;
+  return ledgora::bench::run(customers, entries, runs, clients, requests, writes_met);
 }

@@ -1,0 +1,19 @@
+// Cost of one entry write through the backend API on a customer with a long
+// history, at two history lengths. A write keeps the customer's balance,
+// custody and the custody steps of the analytics in the same transaction; it
+// must cost the same however long the history before it is. Prints each
+// write's p50/p95 at both lengths and their ratio, and returns whether the
+// target was met.
+#pragma once
+
+#include <vector>
+
+namespace ledgora::bench {
+
+// Target: p95 of a write on the newest day at the longest history within
+// 1.5× (+1 ms, a shared machine's noise) of it at the shortest. A backdated
+// write redoes the running custody from its day on, so it is printed beside
+// them without that target.
+bool write_costs(const std::vector<int>& history_lines, int runs);
+
+}  // namespace ledgora::bench
