@@ -99,4 +99,32 @@ describe('customer search palette', () => {
 		await user.click(within(again).getByText('Yeni müşteri ekle'));
 		expect(goto).toHaveBeenLastCalledWith('/customers?new=1');
 	});
+	it.each([
+		['the list of everyone', '', '/customers/1'],
+		['the matches of a typed name', 'ay', '/customers/2']
+	])('selects the first result as %s arrives, so Enter opens it', async (_, typed, path) => {
+		// Every answer waits, so the list is still empty (only "Yeni müşteri ekle") when typing ends.
+		const answers: (() => void)[] = [];
+		fakeFetch(
+			(request) =>
+				new Promise((resolve) => answers.push(() => resolve(answerByQuery(request))))
+		);
+		const user = userEvent.setup();
+		render(CustomerSearch);
+		await user.keyboard('{Control>}k{/Control}');
+		const dialog = await screen.findByRole('dialog');
+		if (typed) {
+			await vi.waitFor(() => expect(answers).toHaveLength(1));
+			await user.type(within(dialog).getByRole('combobox'), typed);
+			await vi.waitFor(() => expect(answers).toHaveLength(2));
+		}
+		await vi.waitFor(() => expect(answers.length).toBeGreaterThan(0));
+		for (const answer of answers) answer();
+
+		const first = path === '/customers/1' ? 'Ali Çelik' : 'Ayşe Kaya';
+		const row = (await within(dialog).findByText(first)).closest('[data-command-item]')!;
+		await vi.waitFor(() => expect(row).toHaveAttribute('aria-selected', 'true'));
+		await user.keyboard('{Enter}');
+		expect(goto).toHaveBeenCalledWith(path);
+	});
 });
