@@ -1,6 +1,6 @@
 import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
 	API_ERROR_MESSAGES,
 	configureApi,
@@ -22,6 +22,10 @@ const nav = vi.hoisted(() => ({ goto: vi.fn(async () => {}) }));
 vi.mock('$app/navigation', () => ({ goto: nav.goto }));
 
 useChartLayout();
+
+// The chart's code is fetched when the chart is first shown; its first
+// import under test is slow, so it is loaded once before the blocks are checked.
+beforeAll(() => import('$lib/components/analytics/period-bar-chart.svelte'), 30_000);
 
 const PRODUCTS: Product[] = [
 	{ id: 'p0', name: 'Kabuklu', version: 1, baseYieldRate: null },

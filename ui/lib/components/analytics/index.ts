@@ -1,5 +1,6 @@
+// The bar chart is imported from its own file (home loads it lazily): the
+// chart library it brings must not reach every page that imports from here.
 export { default as BlockError } from './block-error.svelte';
-export { default as PeriodBarChart } from './period-bar-chart.svelte';
 export { default as RankedList, type RankedListVariant } from './ranked-list.svelte';
 export {
 	ACTIVITY_SERIES,
