@@ -115,7 +115,7 @@ describe('downloads offered by the page', () => {
 		assert.deepEqual([...readFileSync(firstPath)], BYTES);
 
 		await offer('Rapor ı.xlsx', [...BYTES].reverse());
-		const second = await nextEvent(seen++);
+		const second = await nextEvent(seen);
 		const secondPath = join(downloads, 'Rapor ı (1).xlsx');
 		assert.deepEqual(second.payload, { path: secondPath, fileName: 'Rapor ı (1).xlsx' });
 		assert.deepEqual([...readFileSync(secondPath)], [...BYTES].reverse());

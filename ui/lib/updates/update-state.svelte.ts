@@ -29,6 +29,8 @@ export class UpdateState {
 	);
 
 	#port: UpdatePort;
+	// Read only when a check answers, never rendered.
+	// eslint-disable-next-line svelte/prefer-svelte-reactivity
 	#dismissed = new Set<string>();
 	#checking = false;
 

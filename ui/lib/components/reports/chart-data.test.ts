@@ -8,7 +8,7 @@ import {
 	yieldRows
 } from './chart-data';
 import { dayOf } from '$lib/components/analytics';
-import { band, point, position, season } from './fixtures';
+import { band, position, season } from './fixtures';
 
 describe('positions', () => {
 	it('places each period at UTC midnight', () => {
