@@ -28,7 +28,7 @@ constexpr const char* kOrg = "org_writes";
 
 struct History {
   int64_t customer = 0, product = 0;
-  std::string newest_day, middle_day;
+  std::string newest_day, week_back_day, middle_day;
 };
 
 // One grower with `lines` entries, about four a day (deposits, purchases of
@@ -98,6 +98,7 @@ Result<History> build_history(const std::string& path, int lines) {
   if (auto s = tx->commit(); !s) return s.error();
   if (auto s = db.exec("ANALYZE"); !s) return s.error();
   h.newest_day = first.plus((lines - 1) / 4).to_string();
+  h.week_back_day = first.plus((lines - 1) / 4 - 7).to_string();
   h.middle_day = first.plus((lines - 1) / 8).to_string();
   return h;
 }
@@ -114,12 +115,13 @@ Stats stats_of(std::vector<double> ms) {
   return {at(0.5), at(0.95)};
 }
 
-// The writes measured, each taking the history back to where it was: a
-// purchase on the newest day, its edit, its deletion, and a purchase dated
-// in the middle of the history (then deleted, unmeasured).
+// The writes measured, each run taking the history back to where it was: a
+// purchase on the newest day, its edit and its deletion, then purchases
+// dated a week back and in the middle of the history (each deleted again,
+// untimed).
 using Costs = std::map<std::string, Stats>;
 const char* const kWrites[] = {"record (newest day)", "edit (newest day)", "delete (newest day)",
-                               "record (backdated to middle)"};
+                               "record (backdated a week)", "record (backdated to middle)"};
 
 Result<Costs> measure(const std::string& path, const History& h, int runs) {
   auto served = ServedApi::start(path, kOrg);
@@ -127,66 +129,55 @@ Result<Costs> measure(const std::string& path, const History& h, int runs) {
   auto client = (*served)->client();
   const httplib::Headers& auth = (*served)->auth();
   std::map<std::string, std::vector<double>> ms;
-  auto timed = [&](const char* name, const std::function<httplib::Result()>& call,
-                   int expected) -> Result<nlohmann::json> {
+  // One request, timed under `name` when `timed`; its answer's data.
+  auto send = [&](const char* name, bool timed, int expected,
+                  const std::function<httplib::Result()>& call) -> Result<nlohmann::json> {
     const auto start = Clock::now();
     auto res = call();
     const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!res || res->status != expected) {
       return make_error(std::string(name) + ": " + (res ? res->body : "no answer"));
     }
-    if (name) ms[name].push_back(took);
-    return nlohmann::json::parse(res->body.empty() ? "{}" : res->body);
+    if (timed) ms[name].push_back(took);
+    if (res->body.empty()) return nlohmann::json();
+    return nlohmann::json::parse(res->body)["data"];
   };
-  auto purchase = [&](const std::string& day) {
-    return nlohmann::json{{"entryDate", day},
-                          {"counterpartyId", std::to_string(h.customer)},
-                          {"productId", std::to_string(h.product)},
-                          {"payableWeightKg", 250},
-                          {"unitPrice", 140}}
-        .dump();
+  auto record = [&](const char* name, bool timed, const std::string& day) {
+    return send(name, timed, 201, [&] {
+      return client->Post("/api/v1/purchases", auth,
+                          nlohmann::json{{"entryDate", day},
+                                         {"counterpartyId", std::to_string(h.customer)},
+                                         {"productId", std::to_string(h.product)},
+                                         {"payableWeightKg", 250},
+                                         {"unitPrice", 140}}
+                              .dump(),
+                          "application/json");
+    });
+  };
+  auto remove = [&](const char* name, bool timed, const std::string& id) {
+    return send(name, timed, 204,
+                [&] { return client->Delete(("/api/v1/ledger-entries/" + id).c_str(), auth); });
   };
   for (int run = -3; run < runs; ++run) {  // three to warm up
-    const bool kept = run >= 0;
-    auto name = [&](int i) { return kept ? kWrites[i] : nullptr; };
-    auto made = timed(
-        name(0),
-        [&] {
-          return client->Post("/api/v1/purchases", auth, purchase(h.newest_day),
-                              "application/json");
-        },
-        201);
+    const bool timed = run >= 0;
+    auto made = record(kWrites[0], timed, h.newest_day);
     if (!made) return made.error();
-    const std::string id = (*made)["data"]["id"];
-    auto edited = timed(
-        name(1),
-        [&] {
-          return client->Put(
-              ("/api/v1/purchases/" + id).c_str(), auth,
-              nlohmann::json{
-                  {"entryDate", h.newest_day}, {"payableWeightKg", 300}, {"unitPrice", 141}}
-                  .dump(),
-              "application/json");
-        },
-        200);
+    const std::string id = (*made)["id"];
+    auto edited = send(kWrites[1], timed, 200, [&] {
+      return client->Put(
+          ("/api/v1/purchases/" + id).c_str(), auth,
+          nlohmann::json{{"entryDate", h.newest_day}, {"payableWeightKg", 300}, {"unitPrice", 141}}
+              .dump(),
+          "application/json");
+    });
     if (!edited) return edited.error();
-    auto gone = timed(
-        name(2), [&] { return client->Delete(("/api/v1/ledger-entries/" + id).c_str(), auth); },
-        204);
-    if (!gone) return gone.error();
-    auto back = timed(
-        name(3),
-        [&] {
-          return client->Post("/api/v1/purchases", auth, purchase(h.middle_day),
-                              "application/json");
-        },
-        201);
-    if (!back) return back.error();
-    const std::string back_id = (*back)["data"]["id"];
-    auto undone = timed(
-        nullptr,
-        [&] { return client->Delete(("/api/v1/ledger-entries/" + back_id).c_str(), auth); }, 204);
-    if (!undone) return undone.error();
+    if (auto gone = remove(kWrites[2], timed, id); !gone) return gone.error();
+    for (auto [name, day] :
+         {std::pair{kWrites[3], &h.week_back_day}, std::pair{kWrites[4], &h.middle_day}}) {
+      auto back = record(name, timed, *day);
+      if (!back) return back.error();
+      if (auto gone = remove(name, false, (*back)["id"]); !gone) return gone.error();
+    }
   }
   Costs out;
   for (const auto& [write, times] : ms) out[write] = stats_of(times);
@@ -223,13 +214,14 @@ bool write_costs(const std::vector<int>& history_lines, int runs) {
       const Stats& s = by_length[lines][write];
       std::printf(" %12.2f / %8.2f", s.p50, s.p95);
     }
-    const double short_p95 = by_length[shortest][write].p95;
-    const double long_p95 = by_length[longest][write].p95;
-    const double ratio = long_p95 / std::max(short_p95, 0.001);
-    const bool backdated = std::string(write).find("backdated") != std::string::npos;
-    const bool met = long_p95 <= 1.5 * short_p95 + 1.0;
-    if (!backdated) all_met = all_met && met;
-    std::printf(" %7.2f  %s\n", ratio, backdated ? "(shown)" : met ? "met" : "MISSED");
+    // The medians: a commit's fsync on a shared disk makes the tails noise.
+    const double short_p50 = by_length[shortest][write].p50;
+    const double long_p50 = by_length[longest][write].p50;
+    const double ratio = long_p50 / std::max(short_p50, 0.001);
+    const bool shown_only = std::string(write).find("middle") != std::string::npos;
+    const bool met = long_p50 <= 1.5 * short_p50 + 0.5;
+    if (!shown_only) all_met = all_met && met;
+    std::printf(" %7.2f  %s\n", ratio, shown_only ? "(shown)" : met ? "met" : "MISSED");
   }
   return all_met;
 }

@@ -10,10 +10,11 @@
 
 namespace ledgora::bench {
 
-// Target: p95 of a write on the newest day at the longest history within
-// 1.5× (+1 ms, a shared machine's noise) of it at the shortest. A backdated
-// write redoes the running custody from its day on, so it is printed beside
-// them without that target.
+// Target: the median of each write on the newest day or backdated a week, at
+// the longest history, within 1.5× (+0.5 ms) of it at the shortest (medians,
+// as a commit's fsync on a shared disk makes the tails noise; p95 is
+// printed). A write backdated to the middle of the history walks the running
+// custody from its day on, so it is printed without that target.
 bool write_costs(const std::vector<int>& history_lines, int runs);
 
 }  // namespace ledgora::bench

@@ -1,7 +1,7 @@
 #include "api/analytics_totals.h"
 
+#include <algorithm>
 #include <map>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -51,13 +51,15 @@ std::pair<int64_t, int64_t> halves(Wide v) {
 
 // (held, owed) change per day.
 using Steps = std::map<std::string, std::pair<Wide, Wide>>;
+// Custody moves (day, kg), in date order.
+using Moves = std::vector<std::pair<std::string, Wide>>;
 
 // Custody of one customer and product over time → the days on which its
 // positive part (held) or negative part (owed) changed, and by how much.
-// `moves` is in date order; moves of one day count together.
-Steps steps_of(const std::vector<std::pair<std::string, Wide>>& moves) {
+// `moves` is in date order and `custody` is what was held before the first;
+// moves of one day count together.
+Steps steps_of(const Moves& moves, Wide custody = 0) {
   Steps out;
-  Wide custody = 0;
   for (size_t i = 0; i < moves.size();) {
     const std::string& day = moves[i].first;
     Wide next = custody;
@@ -80,20 +82,32 @@ Wide custody_move(const std::string& type, int64_t payable) {
 
 using Key = std::pair<int64_t, int64_t>;  // counterparty, product
 
-Outcome<Steps> key_steps(db::Database& db, const std::string& org, Key key) {
+// One customer's custody moves of one product from day `from` on, in date order.
+Outcome<Moves> moves_from(db::Database& db, const std::string& org, Key key,
+                          const std::string& from) {
   LEDGORA_TRY(auto stmt,
               db.prepare("SELECT entry_date, type, payable_weight FROM ledger_entries INDEXED BY "
                          "ledger_by_custody_key "
                          "WHERE org_id = ?1 AND counterparty_id = ?2 AND product_id = ?3 "
-                         "AND type IN ('deposit', 'purchase') ORDER BY entry_date"));
-  stmt.bind(1, org).bind(2, key.first).bind(3, key.second);
-  std::vector<std::pair<std::string, Wide>> moves;
+                         "AND entry_date >= ?4 AND type IN ('deposit', 'purchase') "
+                         "ORDER BY entry_date"));
+  stmt.bind(1, org).bind(2, key.first).bind(3, key.second).bind(4, from);
+  Moves moves;
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
     if (!row) break;
     moves.emplace_back(stmt.get_string(0), custody_move(stmt.get_string(1), stmt.get_int64(2)));
   }
-  return steps_of(moves);
+  return moves;
+}
+
+// The customer's custody of the product as stored: the sum of all its moves.
+Outcome<Wide> stored_custody(db::Database& db, Key key) {
+  LEDGORA_TRY(auto stmt, db.prepare("SELECT deposit_kg FROM custody WHERE counterparty_id = ?1 "
+                                    "AND product_id = ?2"));
+  stmt.bind(1, key.first).bind(2, key.second);
+  LEDGORA_TRY(bool found, stmt.step());
+  return found ? Wide{stmt.get_int64(0)} : Wide{0};
 }
 
 DayTotals share_of(const EntryFields& e) {
@@ -238,7 +252,7 @@ Check fill_from_entries(db::Database& db) {
                  "AND counterparty_id IS NOT NULL AND product_id IS NOT NULL "
                  "ORDER BY org_id, counterparty_id, product_id, entry_date"));
   std::tuple<std::string, int64_t, int64_t> current;
-  std::vector<std::pair<std::string, Wide>> key_moves;
+  Moves key_moves;
   auto flush = [&] {
     for (const auto& [day, change] : steps_of(key_moves)) {
       auto& s = steps[{std::get<0>(current), day}];
@@ -276,28 +290,49 @@ DayTotals day_totals_at(const db::Statement& s, int first) {
 
 Check track_entry_write(db::Database& db, const std::string& org, const EntryFields* before,
                         const EntryFields* after, const std::function<Check()>& write) {
-  std::set<Key> keys;
+  // Per customer and product the write moves: its moves from the first day
+  // the write touches, and the custody held at the end of the day before,
+  // which the write leaves as it is. Only the running custody from that day
+  // on is walked, so a write on the newest day costs the same however long
+  // the history is.
+  struct Span {
+    std::string from;
+    Wide opening = 0;
+    Moves moves;
+  };
+  std::map<Key, Span> spans;
   for (const EntryFields* e : {before, after}) {
-    if (e && moves_custody(*e)) keys.insert({*e->counterparty_id, *e->product_id});
+    if (!e || !moves_custody(*e)) continue;
+    const Key k{*e->counterparty_id, *e->product_id};
+    auto [at, added] = spans.try_emplace(k, Span{e->entry_date});
+    if (!added) at->second.from = std::min(at->second.from, e->entry_date);
   }
-  std::map<Key, Steps> old;
-  for (const Key& k : keys) {
-    LEDGORA_TRY(old[k], key_steps(db, org, k));
+  for (auto& [k, span] : spans) {
+    LEDGORA_TRY(span.moves, moves_from(db, org, k, span.from));
+    LEDGORA_TRY(span.opening, stored_custody(db, k));
+    for (const auto& m : span.moves) span.opening -= m.second;
   }
   LEDGORA_CHECK(write());
   if (before) LEDGORA_CHECK(adjust_totals(db, org, *before, -1));
   if (after) LEDGORA_CHECK(adjust_totals(db, org, *after, 1));
 
-  // Only the days whose change differs from before are written.
+  // The moves after the write differ from those before by the entry itself:
+  // taken back on its old day, added on its new one.
   std::map<std::pair<std::string, std::string>, std::pair<Wide, Wide>> diff;
-  for (const Key& k : keys) {
-    LEDGORA_TRY(auto now, key_steps(db, org, k));
-    for (const auto& [day, change] : old[k]) {
+  for (const auto& [k, span] : spans) {
+    Moves now = span.moves;
+    for (auto [e, sign] : {std::pair{before, -1}, std::pair{after, 1}}) {
+      if (!e || !moves_custody(*e) || Key{*e->counterparty_id, *e->product_id} != k) continue;
+      now.emplace_back(e->entry_date, sign * custody_move(e->type, e->payable_weight.value_or(0)));
+    }
+    std::stable_sort(now.begin(), now.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [day, change] : steps_of(span.moves, span.opening)) {
       auto& d = diff[{org, day}];
       d.first -= change.first;
       d.second -= change.second;
     }
-    for (const auto& [day, change] : now) {
+    for (const auto& [day, change] : steps_of(now, span.opening)) {
       auto& d = diff[{org, day}];
       d.first += change.first;
       d.second += change.second;

@@ -40,8 +40,10 @@ Wide wide_at(const db::Statement& s, int hi);
 // Runs `write` (one insert, update or delete of an entry) and brings the
 // day totals in step with it: `before` is the entry as stored before the
 // write (null for an insert), `after` as stored after it (null for a
-// delete). The caller holds the write transaction; on failure nothing is
-// to be kept.
+// delete). The custody steps are redone from the earliest day the write
+// touches, starting from the customer's stored custody (the custody table),
+// which must still hold the figures from before the write while this runs.
+// The caller holds the write transaction; on failure nothing is to be kept.
 Check track_entry_write(db::Database& db, const std::string& org, const EntryFields* before,
                         const EntryFields* after, const std::function<Check()>& write);
 

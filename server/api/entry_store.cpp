@@ -1,5 +1,8 @@
 #include "api/entry_store.h"
 
+#include <map>
+#include <utility>
+
 #include "api/analytics_totals.h"
 #include "api/calendar.h"
 #include "api/validation.h"
@@ -77,6 +80,65 @@ Check adjust_product_totals(db::Database& db, const std::string& org, const Entr
   return check_product_totals(db, *e.product_id, blame);
 }
 
+// What one write changes in its customers' balances and custody: each
+// entry's share taken back (sign = -1) or added (sign = 1), netted per
+// customer before anything is stored, so an edit is checked on where it
+// ends, not on the step between.
+class CounterpartyChanges {
+ public:
+  void add(const EntryFields& e, int sign) {
+    if (!e.counterparty_id) return;
+    const int64_t cp = *e.counterparty_id;
+    const int64_t money = sign * e.amount.value_or(0);
+    if (e.type == "purchase" || e.type == "collection") balance_[cp] += money;
+    if (e.type == "sale" || e.type == "payout") balance_[cp] -= money;
+    if ((e.type == "deposit" || e.type == "purchase") && e.product_id) {
+      const int64_t kg = sign * e.payable_weight.value_or(0);
+      custody_[{cp, *e.product_id}] += e.type == "deposit" ? kg : -kg;
+    }
+  }
+
+  // Stores the changed figures, refusing any past kMaxFigure. A change is at
+  // most two shares, so stored figure + change cannot overflow.
+  Check store(db::Database& db, const std::string& org, const Blame& blame) const {
+    for (const auto& [cp, change] : balance_) {
+      if (change == 0) continue;
+      LEDGORA_TRY(auto read,
+                  db.prepare("SELECT balance FROM counterparties WHERE id = ?1 AND org_id = ?2"));
+      read.bind(1, cp).bind(2, org);
+      LEDGORA_TRY(bool found, read.step());
+      if (!found) continue;
+      LEDGORA_TRY(int64_t balance, checked_figure(Wide{read.get_int64(0)} + change, blame.money));
+      LEDGORA_TRY(auto put, db.prepare(
+          "UPDATE counterparties SET balance = ?3 WHERE id = ?1 AND org_id = ?2"));
+      put.bind(1, cp).bind(2, org).bind(3, balance);
+      LEDGORA_CHECK(put.run());
+    }
+    for (const auto& [key, change] : custody_) {
+      if (change == 0) continue;
+      LEDGORA_TRY(auto read, db.prepare(
+          "SELECT deposit_kg FROM custody WHERE counterparty_id = ?1 AND product_id = ?2"));
+      read.bind(1, key.first).bind(2, key.second);
+      LEDGORA_TRY(bool found, read.step());
+      const Wide before = found ? read.get_int64(0) : 0;
+      LEDGORA_TRY(int64_t kg, checked_figure(before + change, blame.weight));
+      // A customer without custody of a product has no row for it.
+      LEDGORA_TRY(auto put, db.prepare(
+          kg == 0 ? "DELETE FROM custody WHERE counterparty_id = ?1 AND product_id = ?2"
+                  : "INSERT OR REPLACE INTO custody(counterparty_id, product_id, org_id, "
+                    "deposit_kg) VALUES(?1, ?2, ?3, ?4)"));
+      put.bind(1, key.first).bind(2, key.second);
+      if (kg != 0) put.bind(3, org).bind(4, kg);
+      LEDGORA_CHECK(put.run());
+    }
+    return done();
+  }
+
+ private:
+  std::map<int64_t, int64_t> balance_;
+  std::map<std::pair<int64_t, int64_t>, int64_t> custody_;
+};
+
 }  // namespace
 
 nlohmann::json entry_row_json(const db::Statement& s) {
@@ -117,6 +179,9 @@ Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const En
     return done();
   }));
   LEDGORA_CHECK(adjust_product_totals(db, org, e, 1, blame));
+  CounterpartyChanges changes;
+  changes.add(e, 1);
+  LEDGORA_CHECK(changes.store(db, org, blame));
   return id;
 }
 
@@ -129,7 +194,7 @@ Check update_entry(db::Database& db, const std::string& org, int64_t id, const E
   EntryFields after = e;
   after.type = old.fields.type;
   after.product_id = old.fields.product_id;
-  return track_entry_write(db, org, &old.fields, &after, [&]() -> Check {
+  LEDGORA_CHECK(track_entry_write(db, org, &old.fields, &after, [&]() -> Check {
     LEDGORA_TRY(auto stmt, db.prepare(
         "UPDATE ledger_entries SET entry_date = :date, counterparty_id = :cp, "
         "gross_weight = :gross, yield_rate = :yield, payable_weight = :payable, "
@@ -138,18 +203,27 @@ Check update_entry(db::Database& db, const std::string& org, int64_t id, const E
     stmt.bind(":id", id).bind(":org", org);
     bind_fields(stmt, e);
     return lift(stmt.run());
-  });
+  }));
+  CounterpartyChanges changes;
+  changes.add(old.fields, -1);
+  changes.add(after, 1);
+  return changes.store(db, org, blame);
 }
 
 Check delete_entry(db::Database& db, const std::string& org, int64_t id) {
   LEDGORA_TRY(auto old, find_entry(db, org, id));
   LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1, {}));
-  return track_entry_write(db, org, &old.fields, nullptr, [&]() -> Check {
+  LEDGORA_CHECK(track_entry_write(db, org, &old.fields, nullptr, [&]() -> Check {
     LEDGORA_TRY(auto stmt,
                 db.prepare("DELETE FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
     stmt.bind(1, id).bind(2, org);
     return lift(stmt.run());
-  });
+  }));
+  // Taking an entry away can leave the rest past the range (a sale that
+  // offset purchases); the refusal names the entry.
+  CounterpartyChanges changes;
+  changes.add(old.fields, -1);
+  return changes.store(db, org, {"id", "id"});
 }
 
 Outcome<StoredEntry> find_entry(db::Database& db, const std::string& org, int64_t id) {

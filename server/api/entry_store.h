@@ -1,14 +1,11 @@
 // Storage of ledger entries and of the running figures derived from them.
 //
 // insert/update/delete_entry also keep the product's running totals (kg in,
-// bought, sold; purchase amounts) and the analytics' day totals
-// (analytics_totals.h) by adding and taking back each entry's share in the
-// same transaction.
-//
-// After every write that touches a counterparty, refresh_counterparty()
-// recomputes that customer's balance and custody per product from its entries
-// and invoices, inside the same transaction, so the stored figures can never
-// drift from the entries they summarise. Callers hold a write transaction.
+// bought, sold; purchase amounts), the customers' balances and custody per
+// product, and the analytics' day totals (analytics_totals.h) by adding and
+// taking back each entry's share in the same transaction, so a write costs
+// the same however long the customer's history is. Callers hold a write
+// transaction.
 //
 // No stored figure may pass kMaxFigure: a write that would take a running
 // figure there is refused (VALIDATION_FAILED naming the request field the
@@ -64,7 +61,8 @@ Outcome<StoredEntry> find_entry(db::Database& db, const std::string& org, int64_
 // The entry as the API returns it (LedgerEntry, with counterpartyName).
 Outcome<nlohmann::json> entry_json(db::Database& db, const std::string& org, int64_t id);
 
-// Recomputes balance and custody of one counterparty from its history.
+// Recomputes balance and custody of one counterparty from all its entries and
+// invoices (after an invoice changes its VAT, or to build a fixture).
 Check refresh_counterparty(db::Database& db, const std::string& org, int64_t counterparty_id,
                            const Blame& blame);
 

@@ -97,7 +97,6 @@ Outcome<Reply> record_deposit(Request& r) {
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
   LEDGORA_TRY(e, complete_deposit(r, std::move(e)));
   LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e, blame_for(e.type)));
-  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id, blame_for(e.type)));
   LEDGORA_CHECK(tx.commit());
   return reply_with_entry(r.db, r.caller.org_id, id, 201);
 }
@@ -118,7 +117,6 @@ Outcome<Reply> record_direct_purchase(Request& r) {
   const Blame blame = blame_for(purchase.type, true);
   LEDGORA_TRY(int64_t deposit_id, insert_entry(r.db, r.caller.org_id, deposit, blame));
   LEDGORA_TRY(int64_t purchase_id, insert_entry(r.db, r.caller.org_id, purchase, blame));
-  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *deposit.counterparty_id, blame));
   LEDGORA_CHECK(tx.commit());
   LEDGORA_TRY(auto deposit_json, entry_json(r.db, r.caller.org_id, deposit_id));
   LEDGORA_TRY(auto purchase_json, entry_json(r.db, r.caller.org_id, purchase_id));
@@ -141,7 +139,6 @@ Outcome<Reply> record_purchase(Request& r) {
   LEDGORA_TRY(e.unit_price, price_or_market(r.db, e.unit_price, product.id));
   LEDGORA_TRY(e.amount, priced_amount(*e.payable_weight, *e.unit_price));
   LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e, blame_for(e.type)));
-  LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id, blame_for(e.type)));
   LEDGORA_CHECK(tx.commit());
   return reply_with_entry(r.db, r.caller.org_id, id, 201);
 }
@@ -166,9 +163,6 @@ Outcome<Reply> record_sale(Request& r) {
   LEDGORA_TRY(e.unit_price, price_or_market(r.db, e.unit_price, product.id));
   LEDGORA_TRY(e.amount, priced_amount(*e.payable_weight, *e.unit_price));
   LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e, blame_for(e.type)));
-  if (e.counterparty_id) {
-    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id, blame_for(e.type)));
-  }
   LEDGORA_CHECK(tx.commit());
   return reply_with_entry(r.db, r.caller.org_id, id, 201);
 }
@@ -184,7 +178,6 @@ Handler record_money(const char* type) {
     LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
     LEDGORA_CHECK(require_counterparty(r.db, r.caller.org_id, *e.counterparty_id));
     LEDGORA_TRY(int64_t id, insert_entry(r.db, r.caller.org_id, e, blame_for(e.type)));
-    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *e.counterparty_id, blame_for(e.type)));
     LEDGORA_CHECK(tx.commit());
     return reply_with_entry(r.db, r.caller.org_id, id, 201);
   };
@@ -248,9 +241,6 @@ Handler update_kind(const char* type) {
     if (stored.invoice_id) return sale_invoiced();
     LEDGORA_TRY(auto fields, apply_update(r, stored));
     LEDGORA_CHECK(update_entry(r.db, r.caller.org_id, id, fields, blame_for(type)));
-    for (auto cp : {stored.fields.counterparty_id, fields.counterparty_id}) {
-      if (cp) LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *cp, blame_for(type)));
-    }
     LEDGORA_CHECK(tx.commit());
     return reply_with_entry(r.db, r.caller.org_id, id, 200);
   };
@@ -266,12 +256,6 @@ Outcome<Reply> remove(Request& r) {
   if (expected && *expected != stored.version) return ApiError::precondition_failed();
   if (stored.invoice_id) return sale_invoiced();
   LEDGORA_CHECK(delete_entry(r.db, r.caller.org_id, id));
-  if (stored.fields.counterparty_id) {
-    // Taking an entry away can leave the rest past the range (a sale that
-    // offset purchases); the refusal names the entry.
-    LEDGORA_CHECK(refresh_counterparty(r.db, r.caller.org_id, *stored.fields.counterparty_id,
-                                       {"id", "id"}));
-  }
   LEDGORA_CHECK(tx.commit());
   return Reply::no_content();
 }
