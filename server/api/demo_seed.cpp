@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -18,14 +19,37 @@ namespace {
 // Small deterministic generator so every seeded demo looks the same.
 class Dice {
  public:
+  explicit Dice(uint64_t seed = 20240801) : state_(seed) {}
   int between(int lo, int hi) {  // inclusive
     state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
     return lo + static_cast<int>((state_ >> 33) % static_cast<uint64_t>(hi - lo + 1));
   }
 
  private:
-  uint64_t state_ = 20240801;
+  uint64_t state_;
 };
+
+// The nut's market price (kuruş/kg) of each day from `first` to `last`: it
+// starts at 130 ₺ and moves every day by −2 % to +2.6 % (at least 0.3 %,
+// rounded to 10 kuruş), turning back past 115 ₺ and 165 ₺, so the season
+// drifts up the way a good one does. Its own generator: the entries drawn
+// after it do not depend on it.
+std::map<std::string, int64_t> season_prices(Day first, Day last) {
+  Dice dice(20240901);
+  std::map<std::string, int64_t> prices;
+  int64_t price = 13000;
+  for (Day d = first; d <= last; d = d.plus(1)) {
+    if (d != first) {
+      int bp = dice.between(-200, 260);  // hundredths of a percent
+      if (bp > -30 && bp < 30) bp = bp < 0 ? -30 : 30;
+      if ((price > 16500 && bp > 0) || (price < 11500 && bp < 0)) bp = -bp;
+      const int64_t next = (price * (10000 + bp) + 50000) / 100000 * 10;
+      price = next != price ? next : price + (bp > 0 ? 10 : -10);
+    }
+    prices[d.to_string()] = price;
+  }
+  return prices;
+}
 
 struct Grower {
   const char* first;
@@ -113,18 +137,19 @@ Status seed(Seeder& api) {
   const Day first = today.plus(-120);
   Dice dice;
 
-  // Daily prices (kuruş/kg), changing now and then.
-  int64_t price = 13000;
+  // Every day's market prices, set at 08:00; the day's purchases and sales
+  // are made at them.
+  const auto nut_prices = season_prices(first, today);
+  auto nut_price = [&](Day d) { return nut_prices.at(d.to_string()) / 100.0; };
+  auto kernel_price = [&](Day d) { return (nut_prices.at(d.to_string()) * 2 + 1500) / 100.0; };
   for (Day d = first; d <= today; d = d.plus(1)) {
-    if (d == first || dice.between(0, 9) == 0) price += dice.between(-4, 8) * 50;
-    const int64_t kernel_price = price * 2 + 1500;
     const std::string at = format_instant(istanbul_day_start_ms(d) + 8 * 3600 * 1000);
-    auto p = [&](const std::string& id, int64_t kurus) {
+    auto p = [&](const std::string& id, double lira) {
       return api.call("POST", "/api/v1/products/" + id + "/prices",
-                      {{"unitPrice", kurus / 100.0}, {"effectiveAt", at}});
+                      {{"unitPrice", lira}, {"effectiveAt", at}});
     };
-    if (auto r = p(nut_id, price); !r) return r.error();
-    if (auto r = p(kernel_id, kernel_price); !r) return r.error();
+    if (auto r = p(nut_id, nut_price(d)); !r) return r.error();
+    if (auto r = p(kernel_id, kernel_price(d)); !r) return r.error();
   }
 
   // Each grower brings nuts a few times, the station buys most of them.
@@ -143,10 +168,10 @@ Status seed(Seeder& api) {
                                {"voucherNo", "F-" + std::to_string(++voucher)}});
       if (!deposit) return deposit.error();
       if (dice.between(0, 2) > 0) {
-        // Bought at the day's price; the body leaves the price to the server.
         auto purchase = api.call("POST", "/api/v1/purchases",
                                  {{"entryDate", day}, {"counterpartyId", g}, {"productId", nut_id},
-                                  {"payableWeightKg", (*deposit)["payableWeightKg"]}});
+                                  {"payableWeightKg", (*deposit)["payableWeightKg"]},
+                                  {"unitPrice", nut_price(d)}});
         if (!purchase) return purchase.error();
         if (dice.between(0, 1) == 0) {
           const int64_t amount = static_cast<int64_t>((*purchase)["amount"].get<double>()) / 100 * 100;
@@ -164,6 +189,7 @@ Status seed(Seeder& api) {
       nlohmann::json body = {{"entryDate", day}, {"productId", nut_id},
                              {"grossWeightKg", dice.between(2000, 6000)},
                              {"yieldRate", dice.between(4900, 5300) / 100.0},
+                             {"unitPrice", nut_price(d)},
                              {"voucherNo", "S-" + std::to_string(++voucher)}};
       if (!anonymous) body["counterpartyId"] = buyers[b];
       SEED_TRY(sale, api.call("POST", "/api/v1/sales", body));
@@ -189,6 +215,7 @@ Status seed(Seeder& api) {
   if (auto r = api.call("POST", "/api/v1/purchases",
                         {{"entryDate", today.plus(-3).to_string()}, {"counterpartyId", growers[11]},
                          {"productId", nut_id}, {"payableWeightKg", std::max(held, 0.0) + 350},
+                         {"unitPrice", nut_price(today.plus(-3))},
                          {"notes", "Emanetten fazla alım"}});
       !r) {
     return r.error();
@@ -209,7 +236,8 @@ Status seed(Seeder& api) {
   // A small lot of kernels, priced by weight only.
   if (auto r = api.call("POST", "/api/v1/direct-purchases",
                         {{"entryDate", today.plus(-10).to_string()}, {"counterpartyId", growers[2]},
-                         {"productId", kernel_id}, {"grossWeightKg", 320}});
+                         {"productId", kernel_id}, {"grossWeightKg", 320},
+                         {"unitPrice", kernel_price(today.plus(-10))}});
       !r) {
     return r.error();
   }

@@ -1,9 +1,10 @@
 // The demo organization's business data for `ledgora-server seed --demo`:
 // two products (one bought by yield), a dozen growers and three buyers,
-// daily market prices with a few changes, and about four months of entries
-// up to today (deposits with yields, purchases, one grower bought beyond his
-// custody, payouts, collections, sales with and without a buyer, an issued
-// invoice).
+// market prices that move every day through the season (a few percent at
+// most), and about four months of entries up to today, each purchase and
+// sale at its day's price (deposits with yields, purchases, one grower
+// bought beyond his custody, payouts, collections, sales with and without a
+// buyer, an issued invoice).
 //
 // Everything is recorded through the backend API itself (an in-process
 // listener on a loopback port, with a throwaway signing key), so the demo's

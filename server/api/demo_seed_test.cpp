@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "api/test_server.h"
 
 namespace ledgora::api {
@@ -34,6 +37,54 @@ TEST(DemoSeed, FillsABelievableOrganizationOnceThroughTheApi) {
   const auto before = s.get("/api/v1/ledger-entries", demo).data()["totalItems"];
   ASSERT_TRUE(seed_demo_business(s.database_path(), "org_demo", "user_admin").ok());
   EXPECT_EQ(s.get("/api/v1/ledger-entries", demo).data()["totalItems"], before);
+}
+
+// The season's prices move every day by a few percent, and every purchase
+// and sale is made at its day's price, so the charts and the gain on the
+// stock show a season rather than one flat price.
+TEST(DemoSeed, PricesMoveDailyAndEachTradeIsAtItsDaysPrice) {
+  testing::TestServer s;
+  ASSERT_TRUE(seed_demo_business(s.database_path(), "org_demo", "user_admin").ok());
+  const testing::Identity demo{.user = "user_admin", .org = "org_demo"};
+  // Product → day → price; each day's is set at 08:00 in Istanbul (05:00 UTC).
+  std::map<std::string, std::map<std::string, double>> prices;
+  const auto products = s.get("/api/v1/products", demo).data();
+  for (const auto& product : products) {
+    const std::string id = product["id"];
+    auto& days = prices[id];
+    const auto listed = s.get("/api/v1/products/" + id + "/prices", demo).data();
+    for (const auto& p : listed) {
+      days[p["effectiveAt"].get<std::string>().substr(0, 10)] = p["unitPrice"];
+    }
+    ASSERT_GE(days.size(), 120u);
+    double previous = 0;
+    for (const auto& [day, price] : days) {
+      if (previous > 0) {
+        const double change = std::abs(price / previous - 1);
+        EXPECT_GE(change, 0.001) << id << " " << day << ": no move from " << previous;
+        EXPECT_LE(change, 0.03) << id << " " << day << ": " << previous << " → " << price;
+      }
+      previous = price;
+    }
+  }
+  int trades = 0;
+  for (const char* type : {"purchase", "sale"}) {
+    auto page = s.get(std::string("/api/v1/ledger-entries?size=500&type=") + type, demo).data();
+    ASSERT_LE(page["totalItems"].get<int>(), 500);
+    for (const auto& e : page["items"]) {
+      const auto& days = prices[e["productId"].get<std::string>()];
+      const auto day = days.find(e["entryDate"].get<std::string>());
+      ASSERT_NE(day, days.end()) << e.dump();
+      EXPECT_EQ(e["unitPrice"], day->second) << type << " " << e["id"] << " on " << e["entryDate"];
+      ++trades;
+    }
+  }
+  EXPECT_GT(trades, 50);
+  // Bought through a rising season: today's price is above the average cost.
+  auto summary = s.get("/api/v1/analytics/summary", demo).data();
+  const auto& nut = summary["products"][0];
+  EXPECT_GT(nut["currentUnitPrice"].get<double>(), nut["averageUnitCost"].get<double>())
+      << summary.dump();
 }
 
 }  // namespace
