@@ -151,7 +151,8 @@ rmSync(work, { recursive: true, force: true });
 
 const of = (name, key, scale = 1) => median(results[name].map((r) => r[key])) * scale;
 const MiB = 1 / 1024;
-// [name, value, baseline, unit, highest ratio (or value) that meets the target]
+// [name, value, baseline, unit, highest ratio (or value) that meets the target,
+//  whether that limit is on the value though there is a baseline]
 const figures = [
 	['splash painted', of('ledgora', 'splash'), of('bare', 'splash'), 'ms', 1.1],
 	...(values.ui
@@ -169,7 +170,8 @@ const figures = [
 		// Memory stands beside the static home page in the bare window.
 		f.name.startsWith('PSS') ? of('static', 'pss', MiB) : f.baseline,
 		f.unit,
-		f.limit
+		f.limit,
+		f.limitOnValue ?? false
 	])
 ];
 
@@ -185,14 +187,15 @@ console.log(
 		'  result'
 );
 let missed = 0;
-for (const [label, value, baseline, unit, limit] of figures) {
+for (const [label, value, baseline, unit, limit, onValue = false] of figures) {
 	const ratio = baseline ? value / baseline : null;
-	const measured = ratio ?? value;
+	const byRatio = ratio !== null && !onValue;
+	const measured = byRatio ? ratio : value;
 	const met = limit === null ? null : measured <= limit;
 	if (met === false) missed++;
-	const target = limit === null ? '-' : ratio !== null ? `<=${limit}x` : `<=${limit} ${unit}`;
+	const target = limit === null ? '-' : byRatio ? `<=${limit}x` : `<=${limit} ${unit}`;
 	console.log(
-		`${label} (${unit})`.padEnd(44) +
+		`${label} (${unit})`.padEnd(56) +
 			value.toFixed(1).padStart(10) +
 			(baseline ? baseline.toFixed(1) : '-').padStart(10) +
 			(ratio ? ratio.toFixed(2) : '-').padStart(8) +

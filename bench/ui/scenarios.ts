@@ -5,6 +5,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { APP_ORIGIN, type RunningApp } from '../../e2e/support/app.ts';
 import { HOME_READY, type Condition } from './condition.ts';
 import { markupOf, timeInPage, timeStaticInsert, waitFor, type Action } from './page-timing.ts';
+import { balancesPrint, saveToRow, statementExport } from './work-scenarios.ts';
 
 type Browser = WebdriverIO.Browser;
 
@@ -16,6 +17,8 @@ export interface Figure {
 	baseline: number | null;
 	/** The highest ratio (or, without a baseline, value) that meets the target. */
 	limit: number | null;
+	/** The limit is on the value even beside a baseline. */
+	limitOnValue?: boolean;
 }
 
 export interface FixtureIds {
@@ -173,6 +176,56 @@ export async function runScenarios(
 		runs
 	);
 	figures.push({ name: 'journal: tab change', unit: 'ms', ...tabChange, limit: 1.2 });
+
+	// A scenario that fails is reported and counts as a missed target; the
+	// others still run.
+	const attempt = async (name: string, run: () => Promise<void>) => {
+		try {
+			await run();
+		} catch (error) {
+			console.error(`${name}: ${error instanceof Error ? error.message : String(error)}`);
+			figures.push({ name: `${name}: failed`, unit: 'ms', value: NaN, baseline: null, limit: 0 });
+		}
+	};
+	await attempt('save -> row', async () => {
+		const saved = await saveToRow(browser, ids.statementCustomer, runs);
+		figures.push({
+			name: 'save a purchase -> row in the journal',
+			unit: 'ms',
+			...saved,
+			limit: 1.2
+		});
+	});
+	await attempt('statement export', async () => {
+		const exported = await statementExport(browser, ids.longCustomer, runs);
+		figures.push(
+			{
+				name: 'customer, 10,000 lines: export to file',
+				unit: 'ms',
+				value: exported.toFile,
+				baseline: null,
+				limit: null
+			},
+			{
+				name: 'customer, 10,000 lines: longest frame while exporting',
+				unit: 'ms',
+				value: exported.stall,
+				baseline: null,
+				limit: 100
+			}
+		);
+	});
+	await attempt('balances print', async () => {
+		const printed = await balancesPrint(browser, runs);
+		figures.push({
+			name: `balances print layout, ${printed.lines.toLocaleString('en')} lines`,
+			unit: 'ms',
+			value: printed.value,
+			baseline: printed.baseline,
+			limit: 300,
+			limitOnValue: true
+		});
+	});
 
 	const reports = await step(
 		browser,
