@@ -62,7 +62,10 @@ describe('home’s chart loading', () => {
 		].map((e) => join(root, e));
 		const packages = staticPackages(entries.filter((e) => existsSync(e)));
 		const reached = CHART_LIBRARIES.filter((p) => packages.has(p)).map((p) =>
-			packages.get(p)!.map((f) => f.replace(`${root}/`, '')).join(' -> ')
+			packages
+				.get(p)!
+				.map((f) => f.replace(`${root}/`, ''))
+				.join(' -> ')
 		);
 		expect(reached).toEqual([]);
 		// The walk itself works: the frame's own libraries are found.
