@@ -39,12 +39,12 @@ describe('stat strip', () => {
 		expect(within(cell('Net')).getByText('4.000 ₺')).not.toHaveClass('text-destructive');
 	});
 
-	it('cuts long labels and hints, keeping the full text as a tooltip', () => {
+	// Cutting them hid what a figure means on ordinary windows; the strip's
+	// columns leave them room, and a long one takes a second line.
+	it('never cuts labels and hints', () => {
 		render(StatStrip, { cells });
-		const label = screen.getByText('Depodaki fındık', { selector: 'dt' });
-		expect(label).toHaveClass('truncate');
-		expect(label).toHaveAttribute('title', 'Depodaki fındık');
-		expect(screen.getByText('Gelen − satılan')).toHaveAttribute('title', 'Gelen − satılan');
+		expect(screen.getByText('Depodaki fındık', { selector: 'dt' })).not.toHaveClass('truncate');
+		expect(screen.getByText('Gelen − satılan')).not.toHaveClass('truncate');
 	});
 
 	it.each([1, 4, 6])('shows %i placeholder cells of two bars each while loading', (n) => {
