@@ -50,6 +50,23 @@ describe('statement columns', () => {
 	});
 });
 
+describe('columns of a narrow table', () => {
+	// What gives way so that the figures, the voucher of a sale and the menu stay in view.
+	it.each([
+		['all', ['voucher', 'notes']],
+		['deposit', ['voucher', 'notes']],
+		['purchase', ['voucher', 'notes']],
+		['sale', ['gross', 'yield', 'price']],
+		['payout', ['voucher', 'notes']]
+	] as const)('%s leaves out %j', (tab, left) => {
+		expect(
+			statementColumns(tab)
+				.filter((c) => c.wideOnly)
+				.map((c) => c.id)
+		).toEqual(left);
+	});
+});
+
 describe('"Hesap özeti" cells', () => {
 	const cells = (l: StatementLine) =>
 		(['nut', 'custody', 'amount'] as ColumnId[]).map((id) => cellText(id, l, 'all'));
@@ -69,7 +86,7 @@ describe('"Hesap özeti" cells', () => {
 			purchase,
 			[
 				{ text: '−300 kg', muted: false },
-				{ text: '-50 kg', muted: false },
+				{ text: '−50 kg', muted: false },
 				{ text: '42.000 ₺', muted: false }
 			]
 		],
@@ -102,6 +119,22 @@ describe('"Hesap özeti" cells', () => {
 		]
 	])('%s', (_, l, expected) => {
 		expect(cells(l)).toEqual(expected);
+	});
+});
+
+describe('"Emanet" cells', () => {
+	const buyerSale = { ...sale, runningDepositKg: 0 };
+	it.each([
+		['a grower’s custody', 'person', deposit, '1.040 kg'],
+		['a grower who owes nuts, with the minus of every signed figure', 'person', purchase, '−50 kg'],
+		['a grower’s empty custody', 'person', { ...deposit, runningDepositKg: 0 }, '0 kg'],
+		['a grower’s line without custody', 'person', payout, ''],
+		['a buyer, who keeps nothing with us', 'company', buyerSale, ''],
+		['a buyer, on its sales tab', 'company', { ...buyerSale, runningDepositKg: 12 }, '']
+	] as const)('%s', (_, owner, l, expected) => {
+		for (const tab of ['all', 'deposit', 'purchase'] as const) {
+			expect(cellText('custody', l, tab, owner)).toEqual({ text: expected, muted: false });
+		}
 	});
 });
 

@@ -11,7 +11,7 @@ import {
 	formatSigned,
 	MISSING
 } from '$lib/format';
-import type { StatementLine } from '$lib/ledger';
+import type { Counterparty, StatementLine } from '$lib/ledger';
 import type { CustomerTab } from './tabs';
 
 export type ColumnId =
@@ -37,14 +37,22 @@ export interface StatementColumn {
 	right: boolean;
 	/** Medium weight for the column's main figure. */
 	medium: boolean;
+	/**
+	 * Left out of a narrow table: a sale's gross weight, yield and price (all in
+	 * its entry; the table keeps what it weighed and cost); on the other tabs,
+	 * whose figures need the room, the voucher and notes, shown under the date.
+	 */
+	wideOnly: boolean;
 }
 
 const col = (id: ColumnId, header: string, right = true, medium = false): StatementColumn => ({
 	id,
 	header,
 	right,
-	medium
+	medium,
+	wideOnly: false
 });
+const wideOnly = (column: StatementColumn): StatementColumn => ({ ...column, wideOnly: true });
 
 const MIDDLE: Readonly<Record<Exclude<CustomerTab, 'invoices'>, StatementColumn[]>> = {
 	all: [
@@ -69,10 +77,10 @@ const MIDDLE: Readonly<Record<Exclude<CustomerTab, 'invoices'>, StatementColumn[
 		col('balance', 'Bakiye')
 	],
 	sale: [
-		col('gross', 'Kilo'),
-		col('yield', 'Randıman'),
+		wideOnly(col('gross', 'Kilo')),
+		wideOnly(col('yield', 'Randıman')),
 		col('payable', 'Esas kilo'),
-		col('price', 'Fiyat'),
+		wideOnly(col('price', 'Fiyat')),
 		col('amount', 'Tutar', true, true),
 		col('balance', 'Bakiye'),
 		col('invoice', 'Fatura', false)
@@ -83,11 +91,12 @@ const MIDDLE: Readonly<Record<Exclude<CustomerTab, 'invoices'>, StatementColumn[
 
 /** The columns of a tab's table, from "Tarih" to the options column. */
 export function statementColumns(tab: Exclude<CustomerTab, 'invoices'>): StatementColumn[] {
+	const detail = tab === 'sale' ? col : (...c: Parameters<typeof col>) => wideOnly(col(...c));
 	return [
 		col('date', 'Tarih', false),
 		...MIDDLE[tab],
-		col('voucher', 'Fiş no', false),
-		col('notes', 'Not', false),
+		detail('voucher', 'Fiş no', false),
+		detail('notes', 'Not', false),
 		col('options', '', false)
 	];
 }
@@ -100,11 +109,23 @@ export interface CellText {
 const changes = (n: number | null | undefined): n is number =>
 	n !== null && n !== undefined && n !== 0;
 
+/** Custody below 0 (nuts the grower owes us) with the minus of the other signed figures. */
+function custodyText(kg: number | null | undefined): string {
+	if (kg === null || kg === undefined) return '';
+	return kg < 0 ? `\u2212${formatKg(-kg)}` : formatKg(kg);
+}
+
 /**
  * The text of a cell. In the account summary, "Fındık" and "Tutar" are muted
- * on lines that move neither the custody nor the money.
+ * on lines that move neither the custody nor the money. A buyer (`owner`
+ * `company`) keeps no nuts with us: its custody cells stay empty.
  */
-export function cellText(id: ColumnId, line: StatementLine, tab: CustomerTab): CellText {
+export function cellText(
+	id: ColumnId,
+	line: StatementLine,
+	tab: CustomerTab,
+	owner: Counterparty['kind'] = 'person'
+): CellText {
 	const plain = (text: string, muted = false): CellText => ({ text, muted });
 	switch (id) {
 		case 'date':
@@ -115,7 +136,7 @@ export function cellText(id: ColumnId, line: StatementLine, tab: CustomerTab): C
 			return plain(MISSING, true);
 		}
 		case 'custody':
-			return plain(formatKg(line.runningDepositKg, ''));
+			return plain(owner === 'company' ? '' : custodyText(line.runningDepositKg));
 		case 'amount': {
 			const text = formatMoney(line.amount);
 			if (tab !== 'all') return plain(text);
@@ -141,6 +162,12 @@ export function cellText(id: ColumnId, line: StatementLine, tab: CustomerTab): C
 			// Drawn as components.
 			return plain('');
 	}
+}
+
+/** What a narrow table shows under the date: "Fiş {voucherNo}" and the notes. */
+export function lineDetail(line: StatementLine): string {
+	const voucher = line.voucherNo?.trim();
+	return [voucher ? `Fiş ${voucher}` : '', line.notes?.trim() ?? ''].filter((t) => t).join(' · ');
 }
 
 /** The lines as the table lists them: newest first. */

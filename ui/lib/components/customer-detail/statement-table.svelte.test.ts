@@ -24,11 +24,16 @@ function payouts(count: number): StatementLine[] {
 	}));
 }
 
-function show(lines: StatementLine[]) {
+function show(
+	lines: StatementLine[],
+	tab: 'payout' | 'all' = 'payout',
+	owner: 'person' | 'company' = 'person'
+) {
 	const calls = { edit: vi.fn(), remove: vi.fn(), open: vi.fn(), invoice: vi.fn() };
 	render(StatementTable, {
 		props: {
-			tab: 'payout',
+			tab,
+			owner,
 			lines,
 			onopen: calls.open,
 			onedit: calls.edit,
@@ -133,5 +138,36 @@ describe('statement table', () => {
 		await waitFor(() => expect(screen.queryByRole('menu', { hidden: true })).toBeNull());
 		expect(button).toHaveAttribute('aria-expanded', 'false');
 		await waitFor(() => expect(document.activeElement).toBe(button));
+	});
+
+	it.each([
+		['a buyer’s', 'company', ['', '']],
+		['a grower’s', 'person', ['0 kg', '−350 kg']]
+	] as const)('shows %s custody in the account summary', async (_, owner, custody) => {
+		const lines: StatementLine[] = [
+			{
+				id: 'a',
+				type: 'sale',
+				entryDate: '2025-12-01',
+				payableWeightKg: 10,
+				amount: 1500,
+				runningBalance: -1500,
+				runningDepositKg: -350
+			},
+			{
+				id: 'b',
+				type: 'collection',
+				entryDate: '2025-12-02',
+				amount: 1500,
+				runningBalance: 0,
+				runningDepositKg: 0
+			}
+		];
+		show(lines, 'all', owner);
+		await scrollTo(0);
+		// "Tarih", "İşlem", "Fındık", "Emanet": the fourth cell, newest line first.
+		expect(rendered().map((r) => within(r).getAllByRole('cell')[3].textContent?.trim())).toEqual(
+			custody
+		);
 	});
 });
