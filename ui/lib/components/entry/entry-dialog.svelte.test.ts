@@ -343,6 +343,21 @@ describe('entry dialog', () => {
 		});
 	});
 
+	it('says under the title what buying at once does, and no price is missing', async () => {
+		backend(() => undefined);
+		const { user } = setup({ type: 'deposit', customer: grower() });
+		const dialog = screen.getByRole('dialog');
+		const hint = () => dialog.getAttribute('aria-describedby') ?? '';
+		const description = () => document.getElementById(hint())?.textContent?.trim();
+		expect(description()).toBe('Müşteri fındık getirdi, emanete alınıyor (henüz fiyat yok).');
+		const buyAtOnce = screen.getByRole('checkbox', { name: 'Emanete almadan hemen satın al' });
+		await user.click(buyAtOnce);
+		expect(screen.getByRole('heading')).toHaveTextContent('Fındık geldi ve alındı');
+		expect(description()).toBe('Müşteri fındık getirdi, fiyatlanıp hemen satın alınıyor.');
+		await user.click(buyAtOnce);
+		expect(description()).toBe('Müşteri fındık getirdi, emanete alınıyor (henüz fiyat yok).');
+	});
+
 	it('drops the price’s error when buying at once is switched off', async () => {
 		const { requests } = backend((r) =>
 			r.url.endsWith('/deposits') ? json(201, { data: { payableWeightKg: 10 } }) : undefined
