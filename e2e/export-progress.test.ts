@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync } from 'node:fs';
 import { before, describe, it } from 'node:test';
 import ExcelJS from 'exceljs';
-import { TIMEOUT, clickText, open } from './support/session-app.ts';
+import { TIMEOUT, clickText, open, waitForSettled } from './support/session-app.ts';
 import { borrowToken, pageApi, type PageApi } from './support/page-api.ts';
 import { DOWNLOADS, savedDownload, signedInFile } from './support/signed-in.ts';
 
@@ -65,7 +65,9 @@ async function openStatement(): Promise<void> {
 }
 
 async function startExport(): Promise<void> {
-	await browser.$('[aria-label="Diğer seçenekler"]').click();
+	const menu = browser.$('[aria-label="Diğer seçenekler"]');
+	await waitForSettled(browser, menu);
+	await menu.click();
 	await clickText(browser, 'Excel’e aktar', '*[@role="menuitem"]');
 }
 

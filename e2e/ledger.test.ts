@@ -13,8 +13,10 @@ import {
 	signInAs,
 	signOut,
 	waitForPath,
+	waitForSettled,
 	where
 } from './support/session-app.ts';
+import { toast as shownToast } from './support/signed-in.ts';
 import { registerTestBrowser } from './support/session-browser-plan.ts';
 import { DEMO_USERS, startStack, type Stack } from './support/session-stack.ts';
 
@@ -87,12 +89,7 @@ async function dialogClosed(): Promise<void> {
 	await browser.$('[data-slot="dialog-content"]').waitForExist({ timeout: TIMEOUT, reverse: true });
 }
 
-/** A notification with exactly this title. */
-async function toast(text: string): Promise<void> {
-	await browser
-		.$(`//*[@data-sonner-toast]//*[normalize-space(.)=${JSON.stringify(text)}]`)
-		.waitForDisplayed({ timeout: TIMEOUT, timeoutMsg: `no notification "${text}"` });
-}
+const toast = (text: string) => shownToast(browser, text);
 
 async function dialogTitle(text: string): Promise<void> {
 	await byText(browser, text, '*[@data-slot="dialog-title"]').waitForDisplayed({
@@ -130,10 +127,21 @@ async function pickCustomer(name: string): Promise<void> {
 	const search = browser.$('[data-slot="command-input"]');
 	await search.waitForDisplayed({ timeout: TIMEOUT });
 	await search.addValue(name);
+	// The search answers after a pause in typing; until then the list shows the last answer.
+	await browser.waitUntil(
+		() =>
+			browser.execute((name: string) => {
+				const found = [...document.querySelectorAll('[data-slot="command-item"]')].filter(
+					(item) => !item.getAttribute('data-value')?.startsWith('__')
+				);
+				return found.length > 0 && found.every((item) => item.textContent?.includes(name));
+			}, name),
+		{ timeout: TIMEOUT, timeoutMsg: `the picker never answered the search for ${name}` }
+	);
 	const item = browser.$(
 		`//*[@data-slot="command-item"][.//span[normalize-space(.)=${JSON.stringify(name)}]]`
 	);
-	await item.waitForClickable({ timeout: TIMEOUT });
+	await waitForSettled(browser, item);
 	await item.click();
 	// Read from the document: the trigger cuts its text with an ellipsis.
 	const chosen = () =>

@@ -29,9 +29,35 @@ export function byText(browser: Browser, text: string, tag = '*') {
 	return browser.$(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
 }
 
+/**
+ * Waits until `element` takes clicks and has stopped moving: an opening dialog
+ * or pop-over animates in and moves with content that arrives, and a click
+ * aimed at where it was a moment ago lands on whatever is there now.
+ */
+export async function waitForSettled(
+	browser: Browser,
+	element: ReturnType<Browser['$']>
+): Promise<void> {
+	await element.waitForClickable({ timeout: TIMEOUT });
+	const found = await element;
+	await browser.waitUntil(
+		() =>
+			browser.execute(
+				async (el: HTMLElement) => {
+					const box = () => JSON.stringify(el.getBoundingClientRect());
+					const first = box();
+					await new Promise((settle) => setTimeout(settle, 150));
+					return el.isConnected && box() === first;
+				},
+				found as unknown as HTMLElement
+			),
+		{ timeout: TIMEOUT, timeoutMsg: 'the element never stopped moving' }
+	);
+}
+
 export async function clickText(browser: Browser, text: string, tag = '*'): Promise<void> {
 	const element = byText(browser, text, tag);
-	await element.waitForClickable({ timeout: TIMEOUT });
+	await waitForSettled(browser, element);
 	await element.click();
 }
 

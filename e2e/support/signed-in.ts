@@ -39,11 +39,16 @@ export function signedInFile(
 	});
 }
 
-/** A notification with exactly this title. */
+/**
+ * A notification with exactly this title. It is looked for in the page, not
+ * by what is painted: a notification lives a few seconds, and while the page
+ * that comes with it renders, WebDriver's polls wait and may only see it
+ * fading out.
+ */
 export async function toast(browser: Browser, text: string): Promise<void> {
 	await browser
 		.$(`//*[@data-sonner-toast]//*[normalize-space(.)=${JSON.stringify(text)}]`)
-		.waitForDisplayed({ timeout: TIMEOUT, timeoutMsg: `no notification "${text}"` });
+		.waitForExist({ timeout: TIMEOUT, interval: 100, timeoutMsg: `no notification "${text}"` });
 }
 
 /** The text of the open dialog matched by `selector`, whitespace folded. */
