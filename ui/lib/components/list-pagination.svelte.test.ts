@@ -71,7 +71,7 @@ describe('list pagination', () => {
 		expect(screen.getByRole('button', { current: 'page' })).toHaveTextContent('4');
 	});
 
-	it('steps with "Previous" and "Next", which stop at the ends', async () => {
+	it('steps with "Önceki" and "Sonraki", which stop at the ends', async () => {
 		const user = userEvent.setup();
 		const onPageChange = vi.fn();
 		const { rerender } = render(ListPagination, {
@@ -82,8 +82,8 @@ describe('list pagination', () => {
 		});
 		const previous = screen.getByRole('button', { name: 'Önceki sayfa' });
 		const next = screen.getByRole('button', { name: 'Sonraki sayfa' });
-		expect(previous).toHaveTextContent('Previous');
-		expect(next).toHaveTextContent('Next');
+		expect(previous).toHaveTextContent('Önceki');
+		expect(next).toHaveTextContent('Sonraki');
 		expect(previous).toBeDisabled();
 
 		await user.click(next);
