@@ -3,9 +3,9 @@
 #include "api/api.h"
 #include "api/calendar.h"
 #include "api/counterparties.h"
+#include "api/counterparty_keys.h"
 #include "api/entry_store.h"
 #include "api/ledger_math.h"
-#include "api/counterparty_keys.h"
 #include "db/database.h"
 #include "db/migrations.h"
 #include "db/transaction.h"
@@ -67,11 +67,10 @@ Result<Fixture> build_fixture(const std::string& path, int customers, int entrie
     std::string first = kFirst[i % 12],
                 last = std::string(kLast[(i / 12) % 12]) + " " + std::to_string(i);
     std::string title = "Alıcı Gıda " + std::to_string(i) + " A.Ş.";
-    const api::NameKeys keys =
-        api::name_keys({company ? "company" : "person",
-                        company ? std::nullopt : std::optional<std::string>(first),
-                        company ? std::nullopt : std::optional<std::string>(last),
-                        company ? std::optional<std::string>(title) : std::nullopt});
+    const api::NameKeys keys = api::name_keys(
+        {company ? "company" : "person", company ? std::nullopt : std::optional<std::string>(first),
+         company ? std::nullopt : std::optional<std::string>(last),
+         company ? std::optional<std::string>(title) : std::nullopt});
     cp->reset();
     cp->bind(1, f.org)
         .bind(2, company ? "company" : "person")

@@ -61,8 +61,7 @@ Status add_long_statement(db::Database& db, const Fixture& f, int64_t grower) {
       if (e.type == "deposit") {
         e.gross_weight = 50000 + (i % 89) * 1000;
         e.yield_rate = 4800 + (i % 7) * 100;
-        e.payable_weight =
-            api::to_figure(api::payable_weight(*e.gross_weight, e.yield_rate, 5000));
+        e.payable_weight = api::to_figure(api::payable_weight(*e.gross_weight, e.yield_rate, 5000));
       } else {
         e.payable_weight = 20000 + (i % 53) * 500;
         e.unit_price = 14000;
@@ -132,8 +131,7 @@ int run(const std::string& dir) {
     return 1;
   }
   std::printf("{\"statementCustomer\":%lld,\"longCustomer\":%lld}\n",
-              static_cast<long long>(fixture->statement_customer),
-              static_cast<long long>(*grower));
+              static_cast<long long>(fixture->statement_customer), static_cast<long long>(*grower));
   return 0;
 }
 

@@ -20,8 +20,8 @@ TEST(Access, TokensThatAreMissingExpiredOrForeignAreUnauthorized) {
   TestServer s;
   auto other_key = server::RsaKey::generate(2048);
   ASSERT_TRUE(other_key.ok());
-  server::SessionClaims claims{"sess", "user_1", "org_1", "org:admin", server::unix_now(),
-                               server::unix_now() + 600};
+  server::SessionClaims claims{"sess",      "user_1",           "org_1",
+                               "org:admin", server::unix_now(), server::unix_now() + 600};
   const std::string foreign = server::sign_session_token(*other_key, claims).value();
   const std::string expired = TestServer::token({.expires_in = -3600});
   struct Case {
@@ -54,13 +54,21 @@ TEST(Access, NoRequestReadsOrChangesAnotherOrganizationsData) {
   const Identity mine{}, theirs{.user = "user_9", .org = "org_9"};
   const std::string product = testing::make_product(s, {{"name", "Fındık"}, {"baseYieldRate", 50}});
   const std::string grower = testing::make_person(s, "Ali", "Kaya");
-  auto deposit = s.post("/api/v1/deposits", {{"entryDate", "2024-09-01"}, {"counterpartyId", grower},
-                                             {"productId", product}, {"grossWeightKg", 100}});
+  auto deposit = s.post("/api/v1/deposits", {{"entryDate", "2024-09-01"},
+                                             {"counterpartyId", grower},
+                                             {"productId", product},
+                                             {"grossWeightKg", 100}});
   const std::string entry = deposit.data()["id"];
-  auto sale = s.post("/api/v1/sales", {{"entryDate", "2024-09-01"}, {"counterpartyId", grower},
-                                       {"productId", product}, {"grossWeightKg", 10}, {"unitPrice", 1}});
-  auto invoice = s.post("/api/v1/invoices", {{"buyerId", grower}, {"invoiceNo", "1"}, {"invoiceDate", "2024-09-02"},
-                                             {"saleIds", {sale.data()["id"]}}, {"vatRate", 1}});
+  auto sale = s.post("/api/v1/sales", {{"entryDate", "2024-09-01"},
+                                       {"counterpartyId", grower},
+                                       {"productId", product},
+                                       {"grossWeightKg", 10},
+                                       {"unitPrice", 1}});
+  auto invoice = s.post("/api/v1/invoices", {{"buyerId", grower},
+                                             {"invoiceNo", "1"},
+                                             {"invoiceDate", "2024-09-02"},
+                                             {"saleIds", {sale.data()["id"]}},
+                                             {"vatRate", 1}});
   ASSERT_EQ(invoice.status, 201);
   const std::string inv = invoice.data()["id"];
 
@@ -70,16 +78,28 @@ TEST(Access, NoRequestReadsOrChangesAnotherOrganizationsData) {
     std::string key;
   } probes[] = {
       {"GET", "/api/v1/counterparties/" + grower, nullptr, "COUNTERPARTY_NOT_FOUND"},
-      {"PUT", "/api/v1/counterparties/" + grower, {{"kind", "person"}, {"firstName", "X"}, {"lastName", "Y"}}, "COUNTERPARTY_NOT_FOUND"},
+      {"PUT",
+       "/api/v1/counterparties/" + grower,
+       {{"kind", "person"}, {"firstName", "X"}, {"lastName", "Y"}},
+       "COUNTERPARTY_NOT_FOUND"},
       {"DELETE", "/api/v1/counterparties/" + grower, nullptr, "COUNTERPARTY_NOT_FOUND"},
       {"GET", "/api/v1/counterparties/" + grower + "/statement", nullptr, "COUNTERPARTY_NOT_FOUND"},
       {"GET", "/api/v1/products/" + product, nullptr, "PRODUCT_NOT_FOUND"},
       {"PUT", "/api/v1/products/" + product, {{"name", "X"}}, "PRODUCT_NOT_FOUND"},
       {"POST", "/api/v1/products/" + product + "/prices", {{"unitPrice", 1}}, "PRODUCT_NOT_FOUND"},
       {"GET", "/api/v1/ledger-entries/" + entry, nullptr, "LEDGER_ENTRY_NOT_FOUND"},
-      {"PUT", "/api/v1/deposits/" + entry, {{"entryDate", "2024-09-01"}, {"grossWeightKg", 1}}, "LEDGER_ENTRY_NOT_FOUND"},
+      {"PUT",
+       "/api/v1/deposits/" + entry,
+       {{"entryDate", "2024-09-01"}, {"grossWeightKg", 1}},
+       "LEDGER_ENTRY_NOT_FOUND"},
       {"DELETE", "/api/v1/ledger-entries/" + entry, nullptr, "LEDGER_ENTRY_NOT_FOUND"},
-      {"POST", "/api/v1/deposits", {{"entryDate", "2024-09-01"}, {"counterpartyId", grower}, {"productId", product}, {"grossWeightKg", 1}}, "COUNTERPARTY_NOT_FOUND"},
+      {"POST",
+       "/api/v1/deposits",
+       {{"entryDate", "2024-09-01"},
+        {"counterpartyId", grower},
+        {"productId", product},
+        {"grossWeightKg", 1}},
+       "COUNTERPARTY_NOT_FOUND"},
       {"GET", "/api/v1/invoices/" + inv, nullptr, "INVOICE_NOT_FOUND"},
       {"DELETE", "/api/v1/invoices/" + inv, nullptr, "INVOICE_NOT_FOUND"},
   };
@@ -95,26 +115,31 @@ TEST(Access, NoRequestReadsOrChangesAnotherOrganizationsData) {
   EXPECT_EQ(s.get("/api/v1/invoices", theirs).data()["totalItems"], 0);
   EXPECT_EQ(s.get("/api/v1/products", theirs).data(), nlohmann::json::array());
   EXPECT_EQ(s.get("/api/v1/analytics/balance-sheet", theirs).data()["money"]["totalReceivable"], 0);
-  EXPECT_EQ(s.get("/api/v1/analytics/counterparties?metric=deposited_kg", theirs).data(), nlohmann::json::array());
+  EXPECT_EQ(s.get("/api/v1/analytics/counterparties?metric=deposited_kg", theirs).data(),
+            nlohmann::json::array());
   // And ours is untouched.
-  EXPECT_EQ(s.get("/api/v1/counterparties/" + grower, mine).data()["deposits"][0]["depositKg"], 100);
+  EXPECT_EQ(s.get("/api/v1/counterparties/" + grower, mine).data()["deposits"][0]["depositKg"],
+            100);
 }
 
 TEST(Access, NewUsersAndOrganizationsAreBeingPreparedForAWhile) {
   const int64_t now = server::unix_now();
   TestServer s([now](ApiContext& c) {
     c.provisioning_window = std::chrono::hours(1);
-    c.user_created_at = [now](db::Database&, const std::string& id) -> Result<std::optional<int64_t>> {
+    c.user_created_at = [now](db::Database&,
+                              const std::string& id) -> Result<std::optional<int64_t>> {
       if (id == "new_user") return std::optional<int64_t>(now);
       return std::optional<int64_t>(now - 7200);
     };
-    c.organization_created_at = [now](db::Database&, const std::string& id) -> Result<std::optional<int64_t>> {
+    c.organization_created_at = [now](db::Database&,
+                                      const std::string& id) -> Result<std::optional<int64_t>> {
       if (id == "new_org") return std::optional<int64_t>(now);
       return std::optional<int64_t>();  // unknown: nothing to wait for
     };
   });
   EXPECT_EQ(s.get("/api/v1/products", {.user = "new_user"}).key(), "USER_NOT_PROVISIONED");
-  EXPECT_EQ(s.get("/api/v1/products", {.user = "new_user", .org = ""}).key(), "USER_NOT_PROVISIONED");
+  EXPECT_EQ(s.get("/api/v1/products", {.user = "new_user", .org = ""}).key(),
+            "USER_NOT_PROVISIONED");
   EXPECT_EQ(s.get("/api/v1/products", {.org = "new_org"}).key(), "ORGANIZATION_NOT_PROVISIONED");
   EXPECT_EQ(s.get("/api/v1/products", {.org = "org_1"}).status, 200);
 }
@@ -122,7 +147,8 @@ TEST(Access, NewUsersAndOrganizationsAreBeingPreparedForAWhile) {
 TEST(Access, BrowserOriginOfTheAppIsAllowedAndPreflightAnswered) {
   TestServer s;
   auto pre = s.send("OPTIONS", "/api/v1/purchases",
-                    {{"Origin", "ledgora://localhost"}, {"Access-Control-Request-Method", "POST"},
+                    {{"Origin", "ledgora://localhost"},
+                     {"Access-Control-Request-Method", "POST"},
                      {"Access-Control-Request-Headers", "authorization,content-type,if-match"}});
   EXPECT_EQ(pre.status, 204);
   auto header = [](const testing::Response& r, const char* name) {
@@ -133,8 +159,9 @@ TEST(Access, BrowserOriginOfTheAppIsAllowedAndPreflightAnswered) {
   EXPECT_NE(header(pre, "Access-Control-Allow-Headers").find("If-Match"), std::string::npos);
   EXPECT_NE(header(pre, "Access-Control-Allow-Methods").find("PUT"), std::string::npos);
 
-  auto get = s.send("GET", "/api/v1/products",
-                    {{"Origin", "ledgora://localhost"}, {"Authorization", "Bearer " + TestServer::token({})}});
+  auto get = s.send(
+      "GET", "/api/v1/products",
+      {{"Origin", "ledgora://localhost"}, {"Authorization", "Bearer " + TestServer::token({})}});
   EXPECT_EQ(header(get, "Access-Control-Allow-Origin"), "ledgora://localhost");
   EXPECT_NE(header(get, "Access-Control-Expose-Headers").find("ETag"), std::string::npos);
   // Errors carry the header too, so the page can read the error body.

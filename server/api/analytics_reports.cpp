@@ -26,10 +26,12 @@ const std::map<std::string, std::string>& ranking_queries() {
        "SELECT counterparty_id, wide_sum(deposit_kg) AS v FROM custody WHERE org_id = ?1 "
        "AND ?2 IS NOT NULL AND ?3 IS NOT NULL GROUP BY counterparty_id"},
       {"payable",
-       "SELECT id AS counterparty_id, balance AS v FROM counterparties WHERE org_id = ?1 AND balance > 0 "
+       "SELECT id AS counterparty_id, balance AS v FROM counterparties WHERE org_id = ?1 AND "
+       "balance > 0 "
        "AND ?2 IS NOT NULL AND ?3 IS NOT NULL"},
       {"receivable",
-       "SELECT id AS counterparty_id, -balance AS v FROM counterparties WHERE org_id = ?1 AND balance < 0 "
+       "SELECT id AS counterparty_id, -balance AS v FROM counterparties WHERE org_id = ?1 AND "
+       "balance < 0 "
        "AND ?2 IS NOT NULL AND ?3 IS NOT NULL"},
   };
   return queries;
@@ -53,10 +55,11 @@ Outcome<Reply> ranking(Request& r) {
   if (!details.empty()) return ApiError::validation(std::move(details));
   LEDGORA_TRY(auto range, read_day_range(r));
   // `query->second` is one of the fixed texts above; values are bound.
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT c.id, c.display_name, m.v FROM (" + query->second + ") m "
-      "JOIN counterparties c ON c.id = m.counterparty_id WHERE m.v > 0 "
-      "ORDER BY m.v DESC, c.sort_last, c.id LIMIT ?4"));
+  LEDGORA_TRY(auto stmt,
+              r.db.prepare("SELECT c.id, c.display_name, m.v FROM (" + query->second +
+                           ") m "
+                           "JOIN counterparties c ON c.id = m.counterparty_id WHERE m.v > 0 "
+                           "ORDER BY m.v DESC, c.sort_last, c.id LIMIT ?4"));
   stmt.bind(1, r.caller.org_id)
       .bind(2, range.from ? range.from->to_string() : "0000-01-01")
       .bind(3, range.to ? range.to->to_string() : "9999-12-31")
@@ -83,8 +86,7 @@ Outcome<Reply> seasons(Request& r) {
     if (!product) return ApiError::validation({{"productId", "must be a valid id"}});
     LEDGORA_CHECK(require_product(r.db, r.caller.org_id, *product));
   }
-  LEDGORA_TRY(auto stmt, r.db.prepare(std::string("SELECT entry_date, type, ") +
-                                      kDayTotalsColumns +
+  LEDGORA_TRY(auto stmt, r.db.prepare(std::string("SELECT entry_date, type, ") + kDayTotalsColumns +
                                       " FROM entry_day_totals WHERE org_id = ?1 "
                                       "AND type IN ('deposit', 'purchase') "
                                       "AND (?2 IS NULL OR product_id = ?2)"));
@@ -110,9 +112,9 @@ Outcome<Reply> seasons(Request& r) {
   for (const auto& [year, s] : by_year) {
     out.push_back({{"season", season_label(Day::from_ymd(static_cast<int>(year), 8, 1))},
                    {"depositedPayableKg", decimal_json(s.payable)},
-                   {"averageYieldRate", s.yielded_gross > 0
-                                            ? decimal_json(round_div(s.yield_weight, s.yielded_gross))
-                                            : nlohmann::json(nullptr)},
+                   {"averageYieldRate",
+                    s.yielded_gross > 0 ? decimal_json(round_div(s.yield_weight, s.yielded_gross))
+                                        : nlohmann::json(nullptr)},
                    {"purchasedKg", decimal_json(s.purchased)},
                    {"purchasedAmount", decimal_json(s.amount)},
                    {"averagePurchasePrice", decimal_json(average_per(s.amount, s.purchased))}});
@@ -131,9 +133,10 @@ Outcome<Reply> price_history(Request& r) {
   const int64_t end = istanbul_day_start_ms(range.to->plus(1));
   // In force at the start: the last price that took effect before it.
   LEDGORA_TRY(auto at_start, price_at(r.db, product.id, start - 1));
-  LEDGORA_TRY(auto prices, r.db.prepare(
-      "SELECT id, unit_price, effective_at FROM market_prices WHERE product_id = ?1 "
-      "AND effective_at >= ?2 AND effective_at < ?3 ORDER BY effective_at, id"));
+  LEDGORA_TRY(
+      auto prices,
+      r.db.prepare("SELECT id, unit_price, effective_at FROM market_prices WHERE product_id = ?1 "
+                   "AND effective_at >= ?2 AND effective_at < ?3 ORDER BY effective_at, id"));
   prices.bind(1, product.id).bind(2, start).bind(3, end);
   nlohmann::json market = nlohmann::json::array();
   while (true) {
@@ -143,13 +146,14 @@ Outcome<Reply> price_history(Request& r) {
                       {"unitPrice", decimal_json(prices.get_int64(1))},
                       {"effectiveAt", format_instant(prices.get_int64(2))}});
   }
-  LEDGORA_TRY(auto purchases, r.db.prepare(std::string("SELECT entry_date, ") +
-                                           kDayTotalsColumns +
+  LEDGORA_TRY(auto purchases, r.db.prepare(std::string("SELECT entry_date, ") + kDayTotalsColumns +
                                            " FROM entry_day_totals WHERE org_id = ?1 "
                                            "AND type = 'purchase' AND product_id = ?2 "
                                            "AND entry_date >= ?3 AND entry_date <= ?4 "
                                            "ORDER BY entry_date"));
-  purchases.bind(1, r.caller.org_id).bind(2, product.id).bind(3, range.from->to_string())
+  purchases.bind(1, r.caller.org_id)
+      .bind(2, product.id)
+      .bind(3, range.from->to_string())
       .bind(4, range.to->to_string());
   nlohmann::json points = nlohmann::json::array();
   while (true) {
@@ -158,7 +162,8 @@ Outcome<Reply> price_history(Request& r) {
     const DayTotals day = day_totals_at(purchases, 1);
     auto average = average_per(day.amount, day.payable);
     if (!average) continue;
-    points.push_back({{"date", purchases.get_string(0)}, {"averageUnitPrice", decimal_json(*average)}});
+    points.push_back(
+        {{"date", purchases.get_string(0)}, {"averageUnitPrice", decimal_json(*average)}});
   }
   return Reply{200,
                {{"priceAtStart", decimal_json(at_start)},

@@ -53,8 +53,7 @@ Outcome<Reply> activity(Request& r) {
   LEDGORA_TRY(auto range, analytics_range(r));
   LEDGORA_TRY(auto p, periods(r, range));
   std::vector<ActivityPoint> points(p.starts.size());
-  LEDGORA_TRY(auto stmt, r.db.prepare(std::string("SELECT entry_date, type, ") +
-                                      kDayTotalsColumns +
+  LEDGORA_TRY(auto stmt, r.db.prepare(std::string("SELECT entry_date, type, ") + kDayTotalsColumns +
                                       " FROM entry_day_totals WHERE org_id = ?1 "
                                       "AND entry_date >= ?2 AND entry_date <= ?3 "
                                       "AND type <> 'sale'"));
@@ -83,18 +82,17 @@ Outcome<Reply> activity(Request& r) {
   nlohmann::json out = nlohmann::json::array();
   for (size_t i = 0; i < points.size(); ++i) {
     const auto& a = points[i];
-    out.push_back(
-        {{"period", p.starts[i].to_string()},
-         {"depositCount", a.deposit_count},
-         {"depositedGrossKg", decimal_json(a.gross)},
-         {"depositedPayableKg", decimal_json(a.payable)},
-         {"averageYieldRate", a.yielded_gross > 0
-                                  ? decimal_json(round_div(a.yield_weight, a.yielded_gross))
-                                  : nlohmann::json(nullptr)},
-         {"purchasedKg", decimal_json(a.purchased)},
-         {"purchasedAmount", decimal_json(a.purchased_amount)},
-         {"payoutAmount", decimal_json(a.payout)},
-         {"collectionAmount", decimal_json(a.collection)}});
+    out.push_back({{"period", p.starts[i].to_string()},
+                   {"depositCount", a.deposit_count},
+                   {"depositedGrossKg", decimal_json(a.gross)},
+                   {"depositedPayableKg", decimal_json(a.payable)},
+                   {"averageYieldRate",
+                    a.yielded_gross > 0 ? decimal_json(round_div(a.yield_weight, a.yielded_gross))
+                                        : nlohmann::json(nullptr)},
+                   {"purchasedKg", decimal_json(a.purchased)},
+                   {"purchasedAmount", decimal_json(a.purchased_amount)},
+                   {"payoutAmount", decimal_json(a.payout)},
+                   {"collectionAmount", decimal_json(a.collection)}});
   }
   return Reply{200, std::move(out), std::nullopt};
 }
@@ -105,14 +103,16 @@ Outcome<Reply> positions(Request& r) {
   LEDGORA_TRY(auto p, periods(r, range));
   // Per day: the change of custody held and owed, and of the stock
   // (deposits in, sales out), in date order from the first entry.
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT entry_date, held_hi, held_lo, owed_hi, owed_lo, 0, 0 FROM custody_day_steps "
-      "WHERE org_id = ?1 AND entry_date <= ?2 "
-      "UNION ALL SELECT entry_date, 0, 0, 0, 0, "
-      "CASE type WHEN 'sale' THEN -payable_hi ELSE payable_hi END, "
-      "CASE type WHEN 'sale' THEN -payable_lo ELSE payable_lo END FROM entry_day_totals "
-      "WHERE org_id = ?1 AND entry_date <= ?2 AND type IN ('deposit', 'sale') "
-      "ORDER BY 1"));
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare(
+          "SELECT entry_date, held_hi, held_lo, owed_hi, owed_lo, 0, 0 FROM custody_day_steps "
+          "WHERE org_id = ?1 AND entry_date <= ?2 "
+          "UNION ALL SELECT entry_date, 0, 0, 0, 0, "
+          "CASE type WHEN 'sale' THEN -payable_hi ELSE payable_hi END, "
+          "CASE type WHEN 'sale' THEN -payable_lo ELSE payable_lo END FROM entry_day_totals "
+          "WHERE org_id = ?1 AND entry_date <= ?2 AND type IN ('deposit', 'sale') "
+          "ORDER BY 1"));
   stmt.bind(1, r.caller.org_id).bind(2, range.to->to_string());
   Wide held = 0, owed = 0, stock = 0;
   nlohmann::json out = nlohmann::json::array();
@@ -152,12 +152,13 @@ Outcome<Reply> yield_distribution(Request& r) {
     }
     width = *h;
   }
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT yield_rate, gross_weight FROM ledger_entries WHERE org_id = ?1 AND type = 'deposit' "
-      "AND yield_rate IS NOT NULL AND entry_date >= ?2 AND entry_date <= ?3"));
+  LEDGORA_TRY(auto stmt,
+              r.db.prepare("SELECT yield_rate, gross_weight FROM ledger_entries WHERE org_id = ?1 "
+                           "AND type = 'deposit' "
+                           "AND yield_rate IS NOT NULL AND entry_date >= ?2 AND entry_date <= ?3"));
   stmt.bind(1, r.caller.org_id).bind(2, range.from->to_string()).bind(3, range.to->to_string());
   std::map<int64_t, std::pair<Wide, int64_t>> bands;  // band → (gross, count)
-  const int64_t last_band = (10000 - 1) / width;         // a yield of exactly 100 joins the top band
+  const int64_t last_band = (10000 - 1) / width;      // a yield of exactly 100 joins the top band
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
     if (!row) break;
@@ -169,10 +170,11 @@ Outcome<Reply> yield_distribution(Request& r) {
   if (!bands.empty()) {
     for (int64_t b = bands.begin()->first; b <= bands.rbegin()->first; ++b) {
       auto it = bands.find(b);
-      out.push_back({{"lower", decimal_json(b * width)},
-                     {"upper", decimal_json((b + 1) * width)},
-                     {"grossWeightKg", decimal_json(it == bands.end() ? Wide{0} : it->second.first)},
-                     {"depositCount", it == bands.end() ? 0 : it->second.second}});
+      out.push_back(
+          {{"lower", decimal_json(b * width)},
+           {"upper", decimal_json((b + 1) * width)},
+           {"grossWeightKg", decimal_json(it == bands.end() ? Wide{0} : it->second.first)},
+           {"depositCount", it == bands.end() ? 0 : it->second.second}});
     }
   }
   return Reply{200, std::move(out), std::nullopt};

@@ -17,8 +17,11 @@ class AnalyticsTest : public ::testing::Test {
     b_ = testing::make_person(s_, "Berk", "Ak");
   }
   void deposit(const std::string& cp, const std::string& day, double kg, nlohmann::json yield) {
-    post("/api/v1/deposits", {{"entryDate", day}, {"counterpartyId", cp}, {"productId", p_},
-                              {"grossWeightKg", kg}, {"yieldRate", yield}});
+    post("/api/v1/deposits", {{"entryDate", day},
+                              {"counterpartyId", cp},
+                              {"productId", p_},
+                              {"grossWeightKg", kg},
+                              {"yieldRate", yield}});
   }
   void post(const std::string& path, const nlohmann::json& body) {
     auto r = s_.post(path, body);
@@ -31,10 +34,14 @@ class AnalyticsTest : public ::testing::Test {
 TEST_F(AnalyticsTest, ActivityHasEveryPeriodWithWeeksFromMonday) {
   deposit(a_, "2024-09-03", 1000, 52);
   deposit(a_, "2024-09-04", 500, nullptr);
-  post("/api/v1/purchases", {{"entryDate", "2024-09-16"}, {"counterpartyId", a_}, {"productId", p_},
-                             {"payableWeightKg", 100}, {"unitPrice", 40}});
+  post("/api/v1/purchases", {{"entryDate", "2024-09-16"},
+                             {"counterpartyId", a_},
+                             {"productId", p_},
+                             {"payableWeightKg", 100},
+                             {"unitPrice", 40}});
   post("/api/v1/payouts", {{"entryDate", "2024-09-22"}, {"counterpartyId", a_}, {"amount", 300}});
-  post("/api/v1/collections", {{"entryDate", "2024-09-17"}, {"counterpartyId", a_}, {"amount", 50}});
+  post("/api/v1/collections",
+       {{"entryDate", "2024-09-17"}, {"counterpartyId", a_}, {"amount", 50}});
 
   auto r = s_.get("/api/v1/analytics/activity?from=2024-09-03&to=2024-09-22&bucket=week");
   ASSERT_EQ(r.status, 200) << r.body.dump();
@@ -53,7 +60,8 @@ TEST_F(AnalyticsTest, ActivityHasEveryPeriodWithWeeksFromMonday) {
   EXPECT_EQ(w[2]["payoutAmount"], 300);
   EXPECT_EQ(w[2]["collectionAmount"], 50);
 
-  auto months = s_.get("/api/v1/analytics/activity?from=2024-08-15&to=2024-10-10&bucket=month").data();
+  auto months =
+      s_.get("/api/v1/analytics/activity?from=2024-08-15&to=2024-10-10&bucket=month").data();
   ASSERT_EQ(months.size(), 3u);
   EXPECT_EQ(months[0]["period"], "2024-08-01");
   EXPECT_EQ(months[1]["depositedPayableKg"], 1540);
@@ -65,23 +73,28 @@ TEST_F(AnalyticsTest, ActivityHasEveryPeriodWithWeeksFromMonday) {
 
   auto too_many = s_.get("/api/v1/analytics/activity?from=2023-01-01&to=2024-12-31&bucket=day");
   EXPECT_EQ(too_many.key(), "VALIDATION_FAILED");
-  EXPECT_EQ(too_many.details(), (std::vector<std::string>{"bucket: range has more than 400 steps"}));
+  EXPECT_EQ(too_many.details(),
+            (std::vector<std::string>{"bucket: range has more than 400 steps"}));
   EXPECT_EQ(s_.get("/api/v1/analytics/activity?bucket=year").key(), "VALIDATION_FAILED");
 }
 
 TEST_F(AnalyticsTest, PositionsAtTheEndOfEachPeriod) {
   deposit(a_, "2024-08-20", 400, nullptr);  // before the range: counted in the first period
   deposit(a_, "2024-09-03", 1000, nullptr);
-  post("/api/v1/purchases", {{"entryDate", "2024-09-10"}, {"counterpartyId", a_}, {"productId", p_},
-                             {"payableWeightKg", 1500}, {"unitPrice", 40}});  // 100 kg beyond custody
+  post("/api/v1/purchases", {{"entryDate", "2024-09-10"},
+                             {"counterpartyId", a_},
+                             {"productId", p_},
+                             {"payableWeightKg", 1500},
+                             {"unitPrice", 40}});  // 100 kg beyond custody
   deposit(b_, "2024-09-11", 200, nullptr);
-  post("/api/v1/sales", {{"entryDate", "2024-09-17"}, {"productId", p_}, {"grossWeightKg", 300},
-                         {"unitPrice", 41}});
+  post("/api/v1/sales",
+       {{"entryDate", "2024-09-17"}, {"productId", p_}, {"grossWeightKg", 300}, {"unitPrice", 41}});
   auto r = s_.get("/api/v1/analytics/positions?from=2024-09-02&to=2024-09-22&bucket=week");
   ASSERT_EQ(r.status, 200) << r.body.dump();
   std::vector<std::string> got;
   for (const auto& p : r.data()) {
-    got.push_back(p["period"].get<std::string>() + " " + p["depositedKg"].dump() + " " + p["ownedKg"].dump());
+    got.push_back(p["period"].get<std::string>() + " " + p["depositedKg"].dump() + " " +
+                  p["ownedKg"].dump());
   }
   // Week 1: 1,400 held. Week 2: A owes 100, B has 200 → held 200, owned 1,600 − 200 + 100.
   // Week 3: 300 sold → owned 1,200.
@@ -99,8 +112,8 @@ TEST_F(AnalyticsTest, YieldDistributionBandsIncludeEmptyOnesBetween) {
   ASSERT_EQ(r.status, 200) << r.body.dump();
   std::vector<std::string> got;
   for (const auto& b : r.data()) {
-    got.push_back(b["lower"].dump() + "-" + b["upper"].dump() + ":" + b["grossWeightKg"].dump() + "/" +
-                  b["depositCount"].dump());
+    got.push_back(b["lower"].dump() + "-" + b["upper"].dump() + ":" + b["grossWeightKg"].dump() +
+                  "/" + b["depositCount"].dump());
   }
   EXPECT_EQ(got, (std::vector<std::string>{"50-51:100/1", "51-52:0/0", "52-53:500/2", "53-54:0/0",
                                            "54-55:400/1"}));
@@ -110,10 +123,16 @@ TEST_F(AnalyticsTest, YieldDistributionBandsIncludeEmptyOnesBetween) {
 TEST_F(AnalyticsTest, RankingByMeasureLargestFirst) {
   deposit(a_, "2024-09-03", 1000, nullptr);
   deposit(b_, "2024-09-03", 3000, nullptr);
-  post("/api/v1/purchases", {{"entryDate", "2024-09-04"}, {"counterpartyId", a_}, {"productId", p_},
-                             {"payableWeightKg", 1000}, {"unitPrice", 40}});
-  post("/api/v1/purchases", {{"entryDate", "2024-10-04"}, {"counterpartyId", b_}, {"productId", p_},
-                             {"payableWeightKg", 100}, {"unitPrice", 40}});
+  post("/api/v1/purchases", {{"entryDate", "2024-09-04"},
+                             {"counterpartyId", a_},
+                             {"productId", p_},
+                             {"payableWeightKg", 1000},
+                             {"unitPrice", 40}});
+  post("/api/v1/purchases", {{"entryDate", "2024-10-04"},
+                             {"counterpartyId", b_},
+                             {"productId", p_},
+                             {"payableWeightKg", 100},
+                             {"unitPrice", 40}});
   post("/api/v1/payouts", {{"entryDate", "2024-10-04"}, {"counterpartyId", b_}, {"amount", 10000}});
   auto rank = [&](const std::string& q) {
     std::vector<std::string> out;
@@ -124,11 +143,13 @@ TEST_F(AnalyticsTest, RankingByMeasureLargestFirst) {
     }
     return out;
   };
-  EXPECT_EQ(rank("metric=purchased_kg"), (std::vector<std::string>{"Ali Kaya=1000", "Berk Ak=100"}));
+  EXPECT_EQ(rank("metric=purchased_kg"),
+            (std::vector<std::string>{"Ali Kaya=1000", "Berk Ak=100"}));
   EXPECT_EQ(rank("metric=purchased_kg&from=2024-10-01&to=2024-10-31"),
             (std::vector<std::string>{"Berk Ak=100"}));
   EXPECT_EQ(rank("metric=purchased_amount&limit=1"), (std::vector<std::string>{"Ali Kaya=40000"}));
-  EXPECT_EQ(rank("metric=deposited_kg"), (std::vector<std::string>{"Berk Ak=2900"}));  // A has none left
+  EXPECT_EQ(rank("metric=deposited_kg"),
+            (std::vector<std::string>{"Berk Ak=2900"}));  // A has none left
   EXPECT_EQ(rank("metric=payable"), (std::vector<std::string>{"Ali Kaya=40000"}));
   EXPECT_EQ(rank("metric=receivable"), (std::vector<std::string>{"Berk Ak=6000"}));
   EXPECT_EQ(s_.get("/api/v1/analytics/counterparties?metric=best").key(), "VALIDATION_FAILED");
@@ -138,8 +159,11 @@ TEST_F(AnalyticsTest, RankingByMeasureLargestFirst) {
 TEST_F(AnalyticsTest, SeasonsRunFromAugustToJuly) {
   deposit(a_, "2023-08-01", 1000, 52);  // 2023/24
   deposit(a_, "2024-07-31", 1000, 48);  // still 2023/24
-  post("/api/v1/purchases", {{"entryDate", "2024-07-31"}, {"counterpartyId", a_}, {"productId", p_},
-                             {"payableWeightKg", 300}, {"unitPrice", 0.33}});
+  post("/api/v1/purchases", {{"entryDate", "2024-07-31"},
+                             {"counterpartyId", a_},
+                             {"productId", p_},
+                             {"payableWeightKg", 300},
+                             {"unitPrice", 0.33}});
   deposit(a_, "2024-08-01", 500, nullptr);  // 2024/25
   auto r = s_.get("/api/v1/analytics/seasons");
   ASSERT_EQ(r.status, 200) << r.body.dump();
@@ -186,8 +210,11 @@ TEST_F(AnalyticsTest, SeasonAveragesOverSumsPastInt64Hold) {
   for (int i = 0; i < 11; ++i) {
     const std::string product = testing::make_product(s_, {{"name", "Ürün " + std::to_string(i)}});
     const std::string grower = testing::make_person(s_, "Üretici", std::to_string(i));
-    post("/api/v1/purchases", {{"entryDate", "2024-09-04"}, {"counterpartyId", grower},
-                               {"productId", product}, {"payableWeightKg", 9e9}, {"unitPrice", 1e4}});
+    post("/api/v1/purchases", {{"entryDate", "2024-09-04"},
+                               {"counterpartyId", grower},
+                               {"productId", product},
+                               {"payableWeightKg", 9e9},
+                               {"unitPrice", 1e4}});
   }
   auto r = s_.get("/api/v1/analytics/seasons");
   ASSERT_EQ(r.status, 200) << r.body.dump();
@@ -202,15 +229,22 @@ TEST_F(AnalyticsTest, SeasonAveragesOverSumsPastInt64Hold) {
 }
 
 TEST_F(AnalyticsTest, PriceHistoryAveragesPurchasesPerDay) {
-  post("/api/v1/purchases", {{"entryDate", "2024-09-04"}, {"counterpartyId", a_}, {"productId", p_},
-                             {"payableWeightKg", 100}, {"unitPrice", 40}});
-  post("/api/v1/purchases", {{"entryDate", "2024-09-04"}, {"counterpartyId", b_}, {"productId", p_},
-                             {"payableWeightKg", 300}, {"unitPrice", 44}});
+  post("/api/v1/purchases", {{"entryDate", "2024-09-04"},
+                             {"counterpartyId", a_},
+                             {"productId", p_},
+                             {"payableWeightKg", 100},
+                             {"unitPrice", 40}});
+  post("/api/v1/purchases", {{"entryDate", "2024-09-04"},
+                             {"counterpartyId", b_},
+                             {"productId", p_},
+                             {"payableWeightKg", 300},
+                             {"unitPrice", 44}});
   auto r = s_.get("/api/v1/analytics/prices?productId=" + p_ + "&from=2024-09-01&to=2024-09-30");
   ASSERT_EQ(r.status, 200) << r.body.dump();
   EXPECT_TRUE(r.data()["priceAtStart"].is_null());
-  EXPECT_EQ(r.data()["purchasePrices"],
-            (nlohmann::json{{{"date", "2024-09-04"}, {"averageUnitPrice", 43}}}));  // weighted by kg
+  EXPECT_EQ(
+      r.data()["purchasePrices"],
+      (nlohmann::json{{{"date", "2024-09-04"}, {"averageUnitPrice", 43}}}));  // weighted by kg
   EXPECT_EQ(s_.get("/api/v1/analytics/prices").details(),
             (std::vector<std::string>{"productId: must not be null"}));
 }

@@ -7,8 +7,8 @@
 #include "api/counterparties.h"
 #include "api/desktop_auth.h"
 #include "api/http.h"
-#include "api/ledger_entries.h"
 #include "api/invoices.h"
+#include "api/ledger_entries.h"
 #include "api/products.h"
 #include "api/statement.h"
 

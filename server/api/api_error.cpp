@@ -32,7 +32,8 @@ ApiError ApiError::on_field(int status, std::string key, std::string message, st
 }
 
 ApiError ApiError::internal(const Error& error) {
-  server::log_line(server::LogLevel::kError, "api", {{"error", error.message}, {"code", error.code}});
+  server::log_line(server::LogLevel::kError, "api",
+                   {{"error", error.message}, {"code", error.code}});
   return {500, "INTERNAL_ERROR", "Unexpected server error", {}};
 }
 

@@ -75,20 +75,25 @@ inline Check from_db(Status status) {
 // `LEDGORA_CHECK(expr)` only checks. Works with Outcome and Result alike.
 #define LEDGORA_CONCAT_INNER(a, b) a##b
 #define LEDGORA_CONCAT(a, b) LEDGORA_CONCAT_INNER(a, b)
-#define LEDGORA_TRY(decl, expr)                                        \
+#define LEDGORA_TRY(decl, expr)                                             \
   auto LEDGORA_CONCAT(ledgora_try_, __LINE__) = ::ledgora::api::lift(expr); \
-  if (!LEDGORA_CONCAT(ledgora_try_, __LINE__)) return LEDGORA_CONCAT(ledgora_try_, __LINE__).error(); \
+  if (!LEDGORA_CONCAT(ledgora_try_, __LINE__))                              \
+    return LEDGORA_CONCAT(ledgora_try_, __LINE__).error();                  \
   decl = std::move(LEDGORA_CONCAT(ledgora_try_, __LINE__)).value()
-#define LEDGORA_CHECK(expr)                                                  \
-  do {                                                                       \
-    auto ledgora_check_ = ::ledgora::api::lift(expr);                        \
-    if (!ledgora_check_) return ledgora_check_.error();                      \
+#define LEDGORA_CHECK(expr)                             \
+  do {                                                  \
+    auto ledgora_check_ = ::ledgora::api::lift(expr);   \
+    if (!ledgora_check_) return ledgora_check_.error(); \
   } while (0)
 
 namespace ledgora::api {
 template <class T>
-Outcome<T> lift(Outcome<T> o) { return o; }
+Outcome<T> lift(Outcome<T> o) {
+  return o;
+}
 template <class T>
-Outcome<T> lift(Result<T> r) { return from_db(std::move(r)); }
+Outcome<T> lift(Result<T> r) {
+  return from_db(std::move(r));
+}
 inline Check lift(Status s) { return from_db(std::move(s)); }
 }  // namespace ledgora::api

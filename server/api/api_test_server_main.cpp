@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   context.jwt_public_key_pem = pem.str();
   context.provisioning_window = std::chrono::milliseconds(0);
   httplib::Server server;
-  if (auto s = api::mount_api(server, context); !s) return std::cerr << s.error().message << "\n", 1;
+  if (auto s = api::mount_api(server, context); !s)
+    return std::cerr << s.error().message << "\n", 1;
   const int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) return 1;
   std::thread announce([&] {

@@ -23,8 +23,9 @@ struct ProductRow {
 };
 
 Outcome<std::vector<ProductRow>> live_products(db::Database& db, const std::string& org) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT id, name FROM products WHERE org_id = ?1 AND deleted = 0 ORDER BY id"));
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare("SELECT id, name FROM products WHERE org_id = ?1 AND deleted = 0 ORDER BY id"));
   stmt.bind(1, org);
   std::vector<ProductRow> out;
   while (true) {
@@ -37,12 +38,14 @@ Outcome<std::vector<ProductRow>> live_products(db::Database& db, const std::stri
 
 // Money lines: balances of one sign, largest first.
 Outcome<Side> money_side(db::Database& db, const std::string& org, bool receivable) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      receivable
-          ? "SELECT id, display_name, kind, -balance FROM counterparties WHERE org_id = ?1 AND "
-            "balance < 0 ORDER BY balance ASC, sort_last, id"
-          : "SELECT id, display_name, kind, balance FROM counterparties WHERE org_id = ?1 AND "
-            "balance > 0 ORDER BY balance DESC, sort_last, id"));
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare(
+          receivable
+              ? "SELECT id, display_name, kind, -balance FROM counterparties WHERE org_id = ?1 AND "
+                "balance < 0 ORDER BY balance ASC, sort_last, id"
+              : "SELECT id, display_name, kind, balance FROM counterparties WHERE org_id = ?1 AND "
+                "balance > 0 ORDER BY balance DESC, sort_last, id"));
   stmt.bind(1, org);
   Side side;
   while (true) {
@@ -60,10 +63,12 @@ Outcome<Side> money_side(db::Database& db, const std::string& org, bool receivab
 // Nut lines of every product: custody of one sign, largest first.
 Outcome<std::map<int64_t, std::pair<Side, Side>>> custody_sides(db::Database& db,
                                                                 const std::string& org) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT cu.product_id, c.id, c.display_name, c.kind, cu.deposit_kg FROM custody cu "
-      "JOIN counterparties c ON c.id = cu.counterparty_id WHERE cu.org_id = ?1 "
-      "ORDER BY cu.product_id, abs(cu.deposit_kg) DESC, c.sort_last, c.id"));
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare(
+          "SELECT cu.product_id, c.id, c.display_name, c.kind, cu.deposit_kg FROM custody cu "
+          "JOIN counterparties c ON c.id = cu.counterparty_id WHERE cu.org_id = ?1 "
+          "ORDER BY cu.product_id, abs(cu.deposit_kg) DESC, c.sort_last, c.id"));
   stmt.bind(1, org);
   std::map<int64_t, std::pair<Side, Side>> out;  // product → (receivable, payable)
   while (true) {
@@ -101,32 +106,32 @@ Outcome<Reply> balance_sheet(Request& r) {
                     {"totalPayableKg", decimal_json(sides.second.total)},
                     {"stockKg", decimal_json(flows[p.id].stock())}});
   }
-  nlohmann::json data = {
-      {"asOf", format_instant(now_ms())},
-      {"money",
-       {{"receivable", std::move(receivable.lines)},
-        {"payable", std::move(payable.lines)},
-        {"totalReceivable", decimal_json(receivable.total)},
-        {"totalPayable", decimal_json(payable.total)}}},
-      {"hazelnuts", std::move(nuts)}};
+  nlohmann::json data = {{"asOf", format_instant(now_ms())},
+                         {"money",
+                          {{"receivable", std::move(receivable.lines)},
+                           {"payable", std::move(payable.lines)},
+                           {"totalReceivable", decimal_json(receivable.total)},
+                           {"totalPayable", decimal_json(payable.total)}}},
+                         {"hazelnuts", std::move(nuts)}};
   return Reply{200, std::move(data), std::nullopt};
 }
 
 Outcome<Reply> summary(Request& r) {
   const std::string& org = r.caller.org_id;
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db, db::Transaction::Mode::kDeferred));
-  LEDGORA_TRY(auto totals, r.db.prepare(
-      "SELECT wide_sum(CASE WHEN balance > 0 THEN balance END), "
-      "wide_sum(CASE WHEN balance < 0 THEN -balance END) FROM counterparties "
-      "WHERE org_id = ?1"));
+  LEDGORA_TRY(auto totals,
+              r.db.prepare("SELECT wide_sum(CASE WHEN balance > 0 THEN balance END), "
+                           "wide_sum(CASE WHEN balance < 0 THEN -balance END) FROM counterparties "
+                           "WHERE org_id = ?1"));
   totals.bind(1, org);
   LEDGORA_TRY(bool has_totals, totals.step());
   const Wide total_payable = has_totals ? get_wide_sum(totals, 0) : 0;
   const Wide total_receivable = has_totals ? get_wide_sum(totals, 1) : 0;
-  LEDGORA_TRY(auto custody, r.db.prepare(
-      "SELECT product_id, wide_sum(CASE WHEN deposit_kg > 0 THEN deposit_kg END), "
-      "wide_sum(CASE WHEN deposit_kg < 0 THEN -deposit_kg END) FROM custody "
-      "WHERE org_id = ?1 GROUP BY product_id"));
+  LEDGORA_TRY(
+      auto custody,
+      r.db.prepare("SELECT product_id, wide_sum(CASE WHEN deposit_kg > 0 THEN deposit_kg END), "
+                   "wide_sum(CASE WHEN deposit_kg < 0 THEN -deposit_kg END) FROM custody "
+                   "WHERE org_id = ?1 GROUP BY product_id"));
   custody.bind(1, org);
   std::map<int64_t, std::pair<Wide, Wide>> held;  // product → (deposited, owed to us)
   while (true) {
@@ -166,9 +171,11 @@ Outcome<Reply> summary(Request& r) {
 }  // namespace
 
 Outcome<std::map<int64_t, ProductFlows>> product_flows(db::Database& db, const std::string& org) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT product_id, deposited, purchased, purchased_amount, sold FROM product_totals "
-      "WHERE org_id = ?1"));
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare(
+          "SELECT product_id, deposited, purchased, purchased_amount, sold FROM product_totals "
+          "WHERE org_id = ?1"));
   stmt.bind(1, org);
   std::map<int64_t, ProductFlows> out;
   while (true) {

@@ -21,11 +21,14 @@ class BalanceTest : public ::testing::Test {
     a_ = testing::make_person(s_, "Ali", "Kaya");
     b_ = testing::make_person(s_, "Berk", "Ak");
     c_ = testing::make_company(s_, "Çınar Gıda");
-    post("/api/v1/deposits", {{"counterpartyId", a_}, {"productId", p_}, {"grossWeightKg", 1000}, {"yieldRate", 52}});
-    post("/api/v1/purchases", {{"counterpartyId", a_}, {"productId", p_}, {"payableWeightKg", 1200}, {"unitPrice", 40}});
+    post("/api/v1/deposits",
+         {{"counterpartyId", a_}, {"productId", p_}, {"grossWeightKg", 1000}, {"yieldRate", 52}});
+    post("/api/v1/purchases",
+         {{"counterpartyId", a_}, {"productId", p_}, {"payableWeightKg", 1200}, {"unitPrice", 40}});
     post("/api/v1/deposits", {{"counterpartyId", b_}, {"productId", p_}, {"grossWeightKg", 3000}});
     post("/api/v1/payouts", {{"counterpartyId", b_}, {"amount", 500}});
-    post("/api/v1/sales", {{"counterpartyId", c_}, {"productId", p_}, {"grossWeightKg", 1000}, {"unitPrice", 41}});
+    post("/api/v1/sales",
+         {{"counterpartyId", c_}, {"productId", p_}, {"grossWeightKg", 1000}, {"unitPrice", 41}});
   }
   void post(const std::string& path, nlohmann::json body) {
     body["entryDate"] = "2024-09-02";
@@ -36,7 +39,8 @@ class BalanceTest : public ::testing::Test {
   std::string p_, q_, a_, b_, c_;
 };
 
-nlohmann::json line(const std::string& id, const std::string& name, const std::string& kind, double amount) {
+nlohmann::json line(const std::string& id, const std::string& name, const std::string& kind,
+                    double amount) {
   return {{"counterpartyId", id}, {"name", name}, {"kind", kind}, {"amount", amount}};
 }
 
@@ -90,9 +94,12 @@ TEST_F(BalanceTest, StockValuePastInt64IsNotWrapped) {
   // 999,999,999,999.99 kg bought at 0.01 ₺, then priced at 999,999,999,999.99 ₺:
   // kg × price is past 2^63 and once wrapped around.
   ASSERT_EQ(s_.post("/api/v1/products/" + q_ + "/prices", {{"unitPrice", 0.01}}).status, 201);
-  post("/api/v1/deposits", {{"counterpartyId", a_}, {"productId", q_}, {"grossWeightKg", 999999999999.99}});
-  post("/api/v1/purchases", {{"counterpartyId", a_}, {"productId", q_}, {"payableWeightKg", 999999999999.99}});
-  ASSERT_EQ(s_.post("/api/v1/products/" + q_ + "/prices", {{"unitPrice", 999999999999.99}}).status, 201);
+  post("/api/v1/deposits",
+       {{"counterpartyId", a_}, {"productId", q_}, {"grossWeightKg", 999999999999.99}});
+  post("/api/v1/purchases",
+       {{"counterpartyId", a_}, {"productId", q_}, {"payableWeightKg", 999999999999.99}});
+  ASSERT_EQ(s_.post("/api/v1/products/" + q_ + "/prices", {{"unitPrice", 999999999999.99}}).status,
+            201);
   auto r = s_.get("/api/v1/analytics/summary");
   ASSERT_EQ(r.status, 200) << r.body.dump();
   const auto& q = r.data()["products"][1];

@@ -40,7 +40,8 @@ TEST(Calendar, IstanbulDayBoundaries) {
 }
 
 TEST(Calendar, ParsesInstantsWithZoneOrOffset) {
-  EXPECT_EQ(parse_instant("2024-09-30T21:00:00.000Z"), istanbul_day_start_ms(*Day::parse("2024-10-01")));
+  EXPECT_EQ(parse_instant("2024-09-30T21:00:00.000Z"),
+            istanbul_day_start_ms(*Day::parse("2024-10-01")));
   EXPECT_EQ(parse_instant("2024-10-01T00:00:00+03:00"), parse_instant("2024-09-30T21:00Z"));
   EXPECT_EQ(*parse_instant("1970-01-01T00:00:01.5Z"), 1500);
   for (const char* bad : {"2024-10-01", "2024-10-01T25:00Z", "2024-10-01T10:00", "x"}) {

@@ -51,10 +51,10 @@ Check attach_deposits(db::Database& db, const std::string& org, nlohmann::json& 
     ids += item["id"].get<std::string>();
   }
   // The id list is bound as one text and split by SQLite, never spliced into SQL.
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT cu.counterparty_id, cu.product_id, cu.deposit_kg FROM custody cu "
-      "WHERE cu.org_id = ?1 AND cu.counterparty_id IN "
-      "(SELECT value FROM json_each('[' || ?2 || ']')) ORDER BY cu.product_id"));
+  LEDGORA_TRY(auto stmt,
+              db.prepare("SELECT cu.counterparty_id, cu.product_id, cu.deposit_kg FROM custody cu "
+                         "WHERE cu.org_id = ?1 AND cu.counterparty_id IN "
+                         "(SELECT value FROM json_each('[' || ?2 || ']')) ORDER BY cu.product_id"));
   stmt.bind(1, org).bind(2, ids);
   std::map<std::string, nlohmann::json*> by_id;
   for (auto& item : items) by_id[item["id"].get<std::string>()] = &item;
@@ -63,8 +63,8 @@ Check attach_deposits(db::Database& db, const std::string& org, nlohmann::json& 
     if (!row) break;
     auto it = by_id.find(std::to_string(stmt.get_int64(0)));
     if (it == by_id.end()) continue;
-    (*it->second)["deposits"].push_back(
-        {{"productId", std::to_string(stmt.get_int64(1))}, {"depositKg", decimal_json(stmt.get_int64(2))}});
+    (*it->second)["deposits"].push_back({{"productId", std::to_string(stmt.get_int64(1))},
+                                         {"depositKg", decimal_json(stmt.get_int64(2))}});
   }
   return done();
 }
@@ -116,10 +116,19 @@ Outcome<CounterpartyBody> read_body(const nlohmann::json& json) {
 // Binds the shared columns ?3..?16 of insert and update.
 void bind_body(db::Statement& s, const CounterpartyBody& b) {
   const NameKeys keys = name_keys(b.names());
-  s.bind(3, b.kind).bind(4, b.first_name).bind(5, b.last_name).bind(6, b.company_name)
-      .bind(7, b.tax_number).bind(8, b.tax_office).bind(9, b.phone).bind(10, b.national_id)
-      .bind(11, b.address).bind(12, b.notes).bind(13, keys.display_name)
-      .bind(14, keys.search_text).bind(15, db::Blob{keys.sort_last})
+  s.bind(3, b.kind)
+      .bind(4, b.first_name)
+      .bind(5, b.last_name)
+      .bind(6, b.company_name)
+      .bind(7, b.tax_number)
+      .bind(8, b.tax_office)
+      .bind(9, b.phone)
+      .bind(10, b.national_id)
+      .bind(11, b.address)
+      .bind(12, b.notes)
+      .bind(13, keys.display_name)
+      .bind(14, keys.search_text)
+      .bind(15, db::Blob{keys.sort_last})
       .bind(16, db::Blob{keys.sort_first});
 }
 
@@ -131,11 +140,15 @@ ApiError duplicate_national_id() {
 Outcome<Reply> create(Request& r) {
   LEDGORA_TRY(auto body, read_body(r.body));
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "INSERT INTO counterparties(org_id, created_at, kind, first_name, last_name, company_name, "
-      "tax_number, tax_office, phone, national_id, address, notes, display_name, search_text, "
-      "sort_last, sort_first) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-      "?15, ?16)"));
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare(
+          "INSERT INTO counterparties(org_id, created_at, kind, first_name, last_name, "
+          "company_name, "
+          "tax_number, tax_office, phone, national_id, address, notes, display_name, search_text, "
+          "sort_last, sort_first) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+          "?14, "
+          "?15, ?16)"));
   stmt.bind(1, r.caller.org_id).bind(2, now_ms());
   bind_body(stmt, body);
   if (auto s = stmt.run(); !s) {
@@ -153,17 +166,22 @@ Outcome<Reply> update(Request& r) {
   LEDGORA_TRY(auto expected, r.if_match());
   LEDGORA_TRY(auto body, read_body(r.body));
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
-  LEDGORA_TRY(auto current, r.db.prepare(
-      "SELECT version FROM counterparties WHERE id = ?1 AND org_id = ?2 AND deleted = 0"));
+  LEDGORA_TRY(
+      auto current,
+      r.db.prepare(
+          "SELECT version FROM counterparties WHERE id = ?1 AND org_id = ?2 AND deleted = 0"));
   current.bind(1, id).bind(2, r.caller.org_id);
   LEDGORA_TRY(bool found, current.step());
   if (!found) return ApiError::not_found("COUNTERPARTY_NOT_FOUND", "Counterparty not found");
   if (expected && *expected != current.get_int64(0)) return ApiError::precondition_failed();
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "UPDATE counterparties SET kind = ?3, first_name = ?4, last_name = ?5, company_name = ?6, "
-      "tax_number = ?7, tax_office = ?8, phone = ?9, national_id = ?10, address = ?11, "
-      "notes = ?12, display_name = ?13, search_text = ?14, sort_last = ?15, sort_first = ?16, "
-      "version = version + 1 WHERE id = ?1 AND org_id = ?2"));
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare(
+          "UPDATE counterparties SET kind = ?3, first_name = ?4, last_name = ?5, company_name = "
+          "?6, "
+          "tax_number = ?7, tax_office = ?8, phone = ?9, national_id = ?10, address = ?11, "
+          "notes = ?12, display_name = ?13, search_text = ?14, sort_last = ?15, sort_first = ?16, "
+          "version = version + 1 WHERE id = ?1 AND org_id = ?2"));
   stmt.bind(1, id).bind(2, r.caller.org_id);
   bind_body(stmt, body);
   if (auto s = stmt.run(); !s) {
@@ -179,14 +197,16 @@ Outcome<Reply> remove(Request& r) {
   LEDGORA_TRY(int64_t id, r.path_id());
   LEDGORA_TRY(auto expected, r.if_match());
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
-  LEDGORA_TRY(auto current, r.db.prepare(
-      "SELECT version FROM counterparties WHERE id = ?1 AND org_id = ?2 AND deleted = 0"));
+  LEDGORA_TRY(
+      auto current,
+      r.db.prepare(
+          "SELECT version FROM counterparties WHERE id = ?1 AND org_id = ?2 AND deleted = 0"));
   current.bind(1, id).bind(2, r.caller.org_id);
   LEDGORA_TRY(bool found, current.step());
   if (!found) return ApiError::not_found("COUNTERPARTY_NOT_FOUND", "Counterparty not found");
   if (expected && *expected != current.get_int64(0)) return ApiError::precondition_failed();
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "UPDATE counterparties SET deleted = 1, version = version + 1 WHERE id = ?1 AND org_id = ?2"));
+  LEDGORA_TRY(auto stmt, r.db.prepare("UPDATE counterparties SET deleted = 1, version = version + "
+                                      "1 WHERE id = ?1 AND org_id = ?2"));
   stmt.bind(1, id).bind(2, r.caller.org_id);
   LEDGORA_CHECK(stmt.run());
   LEDGORA_CHECK(tx.commit());
@@ -242,7 +262,11 @@ Outcome<Reply> list(Request& r) {
   // `order` is one of the fixed column lists above, never request text.
   LEDGORA_TRY(auto stmt, r.db.prepare(std::string("SELECT ") + kColumns + where + " ORDER BY " +
                                       order + " LIMIT ?4 OFFSET ?5"));
-  stmt.bind(1, r.caller.org_id).bind(2, q).bind(3, q_digits).bind(4, page.size).bind(5, page.offset());
+  stmt.bind(1, r.caller.org_id)
+      .bind(2, q)
+      .bind(3, q_digits)
+      .bind(4, page.size)
+      .bind(5, page.offset());
   nlohmann::json items = nlohmann::json::array();
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
@@ -268,8 +292,9 @@ Outcome<nlohmann::json> load_counterparty(db::Database& db, const std::string& o
 }
 
 Check require_counterparty(db::Database& db, const std::string& org, int64_t id) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT 1 FROM counterparties WHERE id = ?1 AND org_id = ?2 AND deleted = 0"));
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare("SELECT 1 FROM counterparties WHERE id = ?1 AND org_id = ?2 AND deleted = 0"));
   stmt.bind(1, id).bind(2, org);
   LEDGORA_TRY(bool found, stmt.step());
   if (!found) return ApiError::not_found("COUNTERPARTY_NOT_FOUND", "Counterparty not found");

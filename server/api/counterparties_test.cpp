@@ -17,10 +17,13 @@ std::vector<std::string> names(const testing::Response& r) {
 
 TEST(Counterparties, CreateReadUpdateDeleteWithVersions) {
   TestServer s;
-  auto created = s.post("/api/v1/counterparties",
-                        {{"kind", "person"}, {"firstName", "  Ayşe "}, {"lastName", "Yılmaz"},
-                         {"companyName", "ignored for a person"}, {"phone", "0532 111 22 33"},
-                         {"nationalId", "12345678901"}, {"notes", ""}});
+  auto created = s.post("/api/v1/counterparties", {{"kind", "person"},
+                                                   {"firstName", "  Ayşe "},
+                                                   {"lastName", "Yılmaz"},
+                                                   {"companyName", "ignored for a person"},
+                                                   {"phone", "0532 111 22 33"},
+                                                   {"nationalId", "12345678901"},
+                                                   {"notes", ""}});
   ASSERT_EQ(created.status, 201) << created.body.dump();
   const auto& c = created.data();
   EXPECT_EQ(c["displayName"], "Ayşe Yılmaz");
@@ -34,15 +37,18 @@ TEST(Counterparties, CreateReadUpdateDeleteWithVersions) {
   const std::string id = c["id"];
 
   auto updated = s.put("/api/v1/counterparties/" + id,
-                       {{"kind", "company"}, {"companyName", "Yılmaz Fındık A.Ş."},
-                        {"firstName", "Ayşe"}, {"taxNumber", "1234567890"}},
+                       {{"kind", "company"},
+                        {"companyName", "Yılmaz Fındık A.Ş."},
+                        {"firstName", "Ayşe"},
+                        {"taxNumber", "1234567890"}},
                        1);
   ASSERT_EQ(updated.status, 200) << updated.body.dump();
   EXPECT_EQ(updated.data()["displayName"], "Yılmaz Fındık A.Ş.");
   EXPECT_EQ(updated.data()["version"], 2);
 
   // The first version is stale now, for update and delete alike.
-  auto stale = s.put("/api/v1/counterparties/" + id, {{"kind", "company"}, {"companyName", "X"}}, 1);
+  auto stale =
+      s.put("/api/v1/counterparties/" + id, {{"kind", "company"}, {"companyName", "X"}}, 1);
   EXPECT_EQ(stale.status, 412);
   EXPECT_EQ(stale.key(), "PRECONDITION_FAILED");
   EXPECT_EQ(s.del("/api/v1/counterparties/" + id, 1).key(), "PRECONDITION_FAILED");
@@ -60,8 +66,7 @@ TEST(Counterparties, ValidationDetailsUseTheClientTexts) {
     nlohmann::json body;
     std::vector<std::string> details;
   } cases[] = {
-      {{{"kind", "person"}},
-       {"firstName: must not be blank", "lastName: must not be blank"}},
+      {{{"kind", "person"}}, {"firstName: must not be blank", "lastName: must not be blank"}},
       {{{"kind", "company"}, {"taxNumber", "123456789"}},
        {"companyName: must not be blank", "taxNumber: must be 10 or 11 digits"}},
       {{{"kind", "person"}, {"firstName", "A"}, {"lastName", "B"}, {"nationalId", "1234567890"}},
@@ -81,17 +86,18 @@ TEST(Counterparties, ValidationDetailsUseTheClientTexts) {
   }
   // A tax number of 10 or 11 digits and none at all pass.
   for (const char* tax : {"1234567890", "12345678901"}) {
-    EXPECT_EQ(s.post("/api/v1/counterparties",
-                     {{"kind", "company"}, {"companyName", std::string("T") + tax}, {"taxNumber", tax}})
-                  .status,
-              201);
+    EXPECT_EQ(
+        s.post("/api/v1/counterparties",
+               {{"kind", "company"}, {"companyName", std::string("T") + tax}, {"taxNumber", tax}})
+            .status,
+        201);
   }
 }
 
 TEST(Counterparties, NationalIdIsUniqueAmongLiveCustomersOfTheOrganization) {
   TestServer s;
-  nlohmann::json body = {{"kind", "person"}, {"firstName", "A"}, {"lastName", "B"},
-                         {"nationalId", "11111111111"}};
+  nlohmann::json body = {
+      {"kind", "person"}, {"firstName", "A"}, {"lastName", "B"}, {"nationalId", "11111111111"}};
   auto first = s.post("/api/v1/counterparties", body);
   ASSERT_EQ(first.status, 201);
   auto dup = s.post("/api/v1/counterparties", body);
@@ -100,7 +106,8 @@ TEST(Counterparties, NationalIdIsUniqueAmongLiveCustomersOfTheOrganization) {
   // Another organization may hold the same person.
   EXPECT_EQ(s.post("/api/v1/counterparties", body, {.org = "org_2"}).status, 201);
   // Once the first is deleted its number is free again.
-  ASSERT_EQ(s.del("/api/v1/counterparties/" + first.data()["id"].get<std::string>(), 1).status, 204);
+  ASSERT_EQ(s.del("/api/v1/counterparties/" + first.data()["id"].get<std::string>(), 1).status,
+            204);
   EXPECT_EQ(s.post("/api/v1/counterparties", body).status, 201);
 }
 
@@ -110,8 +117,10 @@ TEST(Counterparties, SearchSortAndPaging) {
   testing::make_person(s, "İsmail", "Işık");
   testing::make_person(s, "Ali", "Cengiz");
   testing::make_company(s, "Durmaz Gıda");
-  ASSERT_EQ(s.post("/api/v1/counterparties", {{"kind", "person"}, {"firstName", "Veli"},
-                                              {"lastName", "Öz"}, {"phone", "0532 111 22 33"},
+  ASSERT_EQ(s.post("/api/v1/counterparties", {{"kind", "person"},
+                                              {"firstName", "Veli"},
+                                              {"lastName", "Öz"},
+                                              {"phone", "0532 111 22 33"},
                                               {"nationalId", "22222222222"}})
                 .status,
             201);
@@ -130,19 +139,21 @@ TEST(Counterparties, SearchSortAndPaging) {
     std::string q;
     std::vector<std::string> expected;
   } searches[] = {
-      {"ISIK", {"İsmail Işık"}},           // typed without Turkish letters
+      {"ISIK", {"İsmail Işık"}},  // typed without Turkish letters
       {"IŞIK", {"İsmail Işık"}},
       {"işık", {"İsmail Işık"}},
       {"ismail", {"İsmail Işık"}},
       {"çel", {"Zeynep Çelik"}},
-      {"05321112233", {"Veli Öz"}},        // phone typed without spaces
-      {"111 22", {"Veli Öz"}},             // part of the phone as stored
-      {"2222222", {"Veli Öz"}},            // national ID
-      {"%", {}},                           // "%" is literal, not a wildcard
-      {"  çelik  ", {"Zeynep Çelik"}},     // surrounding blanks ignored
+      {"05321112233", {"Veli Öz"}},     // phone typed without spaces
+      {"111 22", {"Veli Öz"}},          // part of the phone as stored
+      {"2222222", {"Veli Öz"}},         // national ID
+      {"%", {}},                        // "%" is literal, not a wildcard
+      {"  çelik  ", {"Zeynep Çelik"}},  // surrounding blanks ignored
   };
   for (const auto& q : searches) {
-    EXPECT_EQ(names(s.get("/api/v1/counterparties?q=" + httplib::detail::encode_query_param(q.q))), q.expected) << q.q;
+    EXPECT_EQ(names(s.get("/api/v1/counterparties?q=" + httplib::detail::encode_query_param(q.q))),
+              q.expected)
+        << q.q;
   }
 
   auto page = s.get("/api/v1/counterparties?page=1&size=2");
@@ -162,27 +173,33 @@ TEST(Counterparties, SearchSortAndPaging) {
 
 TEST(Counterparties, TurkishOrderAndSearchForNamesWithMarks) {
   TestServer s;
-  for (const auto& [first, last] : std::vector<std::pair<std::string, std::string>>{
-           {"Kâmil", "Öz"}, {"Kuzey", "Er"}, {"Émile", "Zola"}, {"Îlhan", "Ünal"},
-           {"Şule", "Çağlar"}, {"Ümit", "Işık"}, {"Rûhi", "İnce"}, {"Ali", "Ağca"}}) {
+  for (const auto& [first, last] :
+       std::vector<std::pair<std::string, std::string>>{{"Kâmil", "Öz"},
+                                                        {"Kuzey", "Er"},
+                                                        {"Émile", "Zola"},
+                                                        {"Îlhan", "Ünal"},
+                                                        {"Şule", "Çağlar"},
+                                                        {"Ümit", "Işık"},
+                                                        {"Rûhi", "İnce"},
+                                                        {"Ali", "Ağca"}}) {
     testing::make_person(s, first, last);
   }
   testing::make_company(s, "İSTANBUL Gıda");
-  EXPECT_EQ(names(s.get("/api/v1/counterparties?sort=firstName")),
-            (std::vector<std::string>{"Ali Ağca", "Émile Zola", "Îlhan Ünal", "İSTANBUL Gıda",
-                                      "Kâmil Öz", "Kuzey Er", "Rûhi İnce", "Şule Çağlar",
-                                      "Ümit Işık"}));
-  EXPECT_EQ(names(s.get("/api/v1/counterparties?sort=lastName")),
-            (std::vector<std::string>{"Ali Ağca", "Şule Çağlar", "Kuzey Er", "Ümit Işık",
-                                      "Rûhi İnce", "İSTANBUL Gıda", "Kâmil Öz", "Îlhan Ünal",
-                                      "Émile Zola"}));
+  EXPECT_EQ(
+      names(s.get("/api/v1/counterparties?sort=firstName")),
+      (std::vector<std::string>{"Ali Ağca", "Émile Zola", "Îlhan Ünal", "İSTANBUL Gıda", "Kâmil Öz",
+                                "Kuzey Er", "Rûhi İnce", "Şule Çağlar", "Ümit Işık"}));
+  EXPECT_EQ(
+      names(s.get("/api/v1/counterparties?sort=lastName")),
+      (std::vector<std::string>{"Ali Ağca", "Şule Çağlar", "Kuzey Er", "Ümit Işık", "Rûhi İnce",
+                                "İSTANBUL Gıda", "Kâmil Öz", "Îlhan Ünal", "Émile Zola"}));
   struct Search {
     std::string q;
     std::vector<std::string> expected;
   } searches[] = {
-      {"kamil", {"Kâmil Öz"}},       {"KÂMİL", {"Kâmil Öz"}},       {"emile", {"Émile Zola"}},
+      {"kamil", {"Kâmil Öz"}},         {"KÂMİL", {"Kâmil Öz"}},         {"emile", {"Émile Zola"}},
       {"istanbul", {"İSTANBUL Gıda"}}, {"ISTANBUL", {"İSTANBUL Gıda"}}, {"ilhan", {"Îlhan Ünal"}},
-      {"ruhi", {"Rûhi İnce"}},       {"caglar", {"Şule Çağlar"}},
+      {"ruhi", {"Rûhi İnce"}},         {"caglar", {"Şule Çağlar"}},
   };
   for (const auto& q : searches) {
     EXPECT_EQ(names(s.get("/api/v1/counterparties?q=" + httplib::detail::encode_query_param(q.q))),

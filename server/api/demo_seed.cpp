@@ -3,9 +3,8 @@
 #include <httplib.h>
 
 #include <map>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "api/api.h"
 #include "api/calendar.h"
@@ -88,13 +87,15 @@ class Seeder {
   Result<nlohmann::json> call(const char* method, const std::string& path,
                               const nlohmann::json& body = nullptr) {
     httplib::Headers headers = {{"Authorization", "Bearer " + token_}};
-    httplib::Result res = std::string(method) == "GET"
-                              ? client_.Get(path.c_str(), headers)
-                              : client_.Post(path.c_str(), headers, body.dump(), "application/json");
+    httplib::Result res =
+        std::string(method) == "GET"
+            ? client_.Get(path.c_str(), headers)
+            : client_.Post(path.c_str(), headers, body.dump(), "application/json");
     if (!res) return make_error("demo seed: " + path + ": no answer");
     auto json = nlohmann::json::parse(res->body, nullptr, false);
     if (res->status >= 300 || json.is_discarded() || !json.contains("data")) {
-      return make_error("demo seed: " + path + ": " + std::to_string(res->status) + " " + res->body);
+      return make_error("demo seed: " + path + ": " + std::to_string(res->status) + " " +
+                        res->body);
     }
     return json["data"];
   }
@@ -104,8 +105,8 @@ class Seeder {
   std::string token_;
 };
 
-#define SEED_TRY(decl, expr)                 \
-  auto LEDGORA_SEED_##decl = (expr);         \
+#define SEED_TRY(decl, expr)                                    \
+  auto LEDGORA_SEED_##decl = (expr);                            \
   if (!LEDGORA_SEED_##decl) return LEDGORA_SEED_##decl.error(); \
   auto decl = std::move(LEDGORA_SEED_##decl).value()
 
@@ -122,13 +123,18 @@ Status seed(Seeder& api) {
   std::vector<std::string> growers, buyers;
   for (const auto& g : kGrowers) {
     SEED_TRY(c, api.call("POST", "/api/v1/counterparties",
-                         {{"kind", "person"}, {"firstName", g.first}, {"lastName", g.last},
-                          {"address", g.village}, {"phone", g.phone}}));
+                         {{"kind", "person"},
+                          {"firstName", g.first},
+                          {"lastName", g.last},
+                          {"address", g.village},
+                          {"phone", g.phone}}));
     growers.push_back(c["id"]);
   }
   for (const auto& b : kBuyers) {
     SEED_TRY(c, api.call("POST", "/api/v1/counterparties",
-                         {{"kind", "company"}, {"companyName", b[0]}, {"taxNumber", b[1]},
+                         {{"kind", "company"},
+                          {"companyName", b[0]},
+                          {"taxNumber", b[1]},
                           {"taxOffice", b[2]}}));
     buyers.push_back(c["id"]);
   }
@@ -163,18 +169,24 @@ Status seed(Seeder& api) {
       const double kg = dice.between(150, 2400) + dice.between(0, 9) / 10.0;
       const double yield = dice.between(4600, 5600) / 100.0;
       auto deposit = api.call("POST", "/api/v1/deposits",
-                              {{"entryDate", day}, {"counterpartyId", g}, {"productId", nut_id},
-                               {"grossWeightKg", kg}, {"yieldRate", yield},
+                              {{"entryDate", day},
+                               {"counterpartyId", g},
+                               {"productId", nut_id},
+                               {"grossWeightKg", kg},
+                               {"yieldRate", yield},
                                {"voucherNo", "F-" + std::to_string(++voucher)}});
       if (!deposit) return deposit.error();
       if (dice.between(0, 2) > 0) {
         auto purchase = api.call("POST", "/api/v1/purchases",
-                                 {{"entryDate", day}, {"counterpartyId", g}, {"productId", nut_id},
+                                 {{"entryDate", day},
+                                  {"counterpartyId", g},
+                                  {"productId", nut_id},
                                   {"payableWeightKg", (*deposit)["payableWeightKg"]},
                                   {"unitPrice", nut_price(d)}});
         if (!purchase) return purchase.error();
         if (dice.between(0, 1) == 0) {
-          const int64_t amount = static_cast<int64_t>((*purchase)["amount"].get<double>()) / 100 * 100;
+          const int64_t amount =
+              static_cast<int64_t>((*purchase)["amount"].get<double>()) / 100 * 100;
           if (auto r = api.call("POST", "/api/v1/payouts",
                                 {{"entryDate", day}, {"counterpartyId", g}, {"amount", amount}});
               !r) {
@@ -186,7 +198,8 @@ Status seed(Seeder& api) {
     if (d.weekday() == 4) {  // sales on Fridays
       const size_t b = static_cast<size_t>(dice.between(0, 2));
       const bool anonymous = dice.between(0, 7) == 0;
-      nlohmann::json body = {{"entryDate", day}, {"productId", nut_id},
+      nlohmann::json body = {{"entryDate", day},
+                             {"productId", nut_id},
                              {"grossWeightKg", dice.between(2000, 6000)},
                              {"yieldRate", dice.between(4900, 5300) / 100.0},
                              {"unitPrice", nut_price(d)},
@@ -198,7 +211,8 @@ Status seed(Seeder& api) {
         const int64_t part = static_cast<int64_t>(sale["amount"].get<double>() * 0.6);
         if (auto r = api.call("POST", "/api/v1/collections",
                               {{"entryDate", d.plus(3) < today ? d.plus(3).to_string() : day},
-                               {"counterpartyId", buyers[b]}, {"amount", part}});
+                               {"counterpartyId", buyers[b]},
+                               {"amount", part}});
             !r) {
           return r.error();
         }
@@ -213,8 +227,10 @@ Status seed(Seeder& api) {
     if (d["productId"] == nut_id) held = d["depositKg"].get<double>();
   }
   if (auto r = api.call("POST", "/api/v1/purchases",
-                        {{"entryDate", today.plus(-3).to_string()}, {"counterpartyId", growers[11]},
-                         {"productId", nut_id}, {"payableWeightKg", std::max(held, 0.0) + 350},
+                        {{"entryDate", today.plus(-3).to_string()},
+                         {"counterpartyId", growers[11]},
+                         {"productId", nut_id},
+                         {"payableWeightKg", std::max(held, 0.0) + 350},
                          {"unitPrice", nut_price(today.plus(-3))},
                          {"notes", "Emanetten fazla alım"}});
       !r) {
@@ -222,21 +238,26 @@ Status seed(Seeder& api) {
   }
   // An advance to a grower who has brought nothing yet, and one he paid back in part.
   if (auto r = api.call("POST", "/api/v1/payouts",
-                        {{"entryDate", today.plus(-20).to_string()}, {"counterpartyId", growers[10]},
-                         {"amount", 25000}, {"notes", "Avans"}});
+                        {{"entryDate", today.plus(-20).to_string()},
+                         {"counterpartyId", growers[10]},
+                         {"amount", 25000},
+                         {"notes", "Avans"}});
       !r) {
     return r.error();
   }
   if (auto r = api.call("POST", "/api/v1/collections",
-                        {{"entryDate", today.plus(-6).to_string()}, {"counterpartyId", growers[10]},
+                        {{"entryDate", today.plus(-6).to_string()},
+                         {"counterpartyId", growers[10]},
                          {"amount", 10000}});
       !r) {
     return r.error();
   }
   // A small lot of kernels, priced by weight only.
   if (auto r = api.call("POST", "/api/v1/direct-purchases",
-                        {{"entryDate", today.plus(-10).to_string()}, {"counterpartyId", growers[2]},
-                         {"productId", kernel_id}, {"grossWeightKg", 320},
+                        {{"entryDate", today.plus(-10).to_string()},
+                         {"counterpartyId", growers[2]},
+                         {"productId", kernel_id},
+                         {"grossWeightKg", 320},
                          {"unitPrice", kernel_price(today.plus(-10))}});
       !r) {
     return r.error();
@@ -245,9 +266,11 @@ Status seed(Seeder& api) {
   if (sales_to_first_buyer.size() > 2) sales_to_first_buyer.resize(2);
   if (!sales_to_first_buyer.empty()) {
     if (auto r = api.call("POST", "/api/v1/invoices",
-                          {{"buyerId", buyers[0]}, {"invoiceNo", "GIR2026-0001"},
+                          {{"buyerId", buyers[0]},
+                           {"invoiceNo", "GIR2026-0001"},
                            {"invoiceDate", today.plus(-7).to_string()},
-                           {"saleIds", sales_to_first_buyer}, {"vatRate", 1},
+                           {"saleIds", sales_to_first_buyer},
+                           {"vatRate", 1},
                            {"notes", "Eylül teslimatları"}});
         !r) {
       return r.error();
@@ -275,8 +298,8 @@ Status seed_demo_business(const std::string& database_path, const std::string& o
   std::thread listener([&server] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-  server::SessionClaims claims{"sess_demo_seed", admin_user_id, org_id, "org:admin",
-                               server::unix_now(), server::unix_now() + 3600};
+  server::SessionClaims claims{"sess_demo_seed", admin_user_id,      org_id,
+                               "org:admin",      server::unix_now(), server::unix_now() + 3600};
   Status result;
   if (auto token = server::sign_session_token(*key, claims); token) {
     Seeder api(port, *token);

@@ -24,7 +24,8 @@ TEST(DemoSeed, FillsABelievableOrganizationOnceThroughTheApi) {
   EXPECT_GT(s.get("/api/v1/ledger-entries", demo).data()["totalItems"].get<int>(), 150);
   EXPECT_EQ(s.get("/api/v1/invoices", demo).data()["totalItems"], 1);
   for (const char* type : {"deposit", "purchase", "sale", "payout", "collection"}) {
-    EXPECT_GT(s.get(std::string("/api/v1/ledger-entries?type=") + type, demo).data()["totalItems"], 0)
+    EXPECT_GT(s.get(std::string("/api/v1/ledger-entries?type=") + type, demo).data()["totalItems"],
+              0)
         << type;
   }
   // Someone owes us nuts, and the balance sheet has both money sides.

@@ -14,8 +14,8 @@ void add_desktop_auth_routes(Router& router, const ApiContext& context) {
         auto code = reader.text("code", 200, true);
         auto verifier = reader.text("codeVerifier", 200, true);
         LEDGORA_CHECK(reader.finish());
-        const ApiError invalid{400, "DESKTOP_AUTH_CODE_INVALID",
-                               "The sign-in code is unknown, used or expired", {}};
+        const ApiError invalid{
+            400, "DESKTOP_AUTH_CODE_INVALID", "The sign-in code is unknown, used or expired", {}};
         if (!exchange) return invalid;
         // The code is marked used and the ticket stored together, or neither.
         LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));

@@ -59,21 +59,29 @@ int64_t scalar(db::Database& db, const std::string& sql) {
 
 TEST(Durability, SigkillDuringABurstLosesNoAcknowledgedWrite) {
   db::testing::TempDir dir;
-  const std::string db_path = dir.file("api.db"), key = dir.file("key.pem"), port_file = dir.file("port");
+  const std::string db_path = dir.file("api.db"), key = dir.file("key.pem"),
+                    port_file = dir.file("port");
   std::ofstream(key) << testing::TestServer::public_key_pem();
   auto server = std::make_unique<ServerProcess>(db_path, key, port_file);
   httplib::Headers auth = {{"Authorization", "Bearer " + testing::TestServer::token({})}};
 
   httplib::Client setup("127.0.0.1", server->port());
-  auto product = nlohmann::json::parse(
-      setup.Post("/api/v1/products", auth, R"({"name":"Fındık","baseYieldRate":50})", "application/json")->body);
+  auto product =
+      nlohmann::json::parse(setup
+                                .Post("/api/v1/products", auth,
+                                      R"({"name":"Fındık","baseYieldRate":50})", "application/json")
+                                ->body);
   const std::string product_id = product["data"]["id"];
   std::vector<std::string> growers;
   for (int i = 0; i < 4; ++i) {
     auto g = nlohmann::json::parse(
-        setup.Post("/api/v1/counterparties", auth,
-                   nlohmann::json{{"kind", "person"}, {"firstName", "G"}, {"lastName", std::to_string(i)}}.dump(),
-                   "application/json")->body);
+        setup
+            .Post("/api/v1/counterparties", auth,
+                  nlohmann::json{
+                      {"kind", "person"}, {"firstName", "G"}, {"lastName", std::to_string(i)}}
+                      .dump(),
+                  "application/json")
+            ->body);
     growers.push_back(g["data"]["id"]);
   }
 
@@ -88,14 +96,18 @@ TEST(Durability, SigkillDuringABurstLosesNoAcknowledgedWrite) {
       client.set_read_timeout(5, 0);
       for (int i = 0; !stop; ++i) {
         const bool pair = i % 2 == 0;
-        nlohmann::json body = {{"entryDate", "2024-09-01"}, {"counterpartyId", growers[static_cast<size_t>(w)]}};
+        nlohmann::json body = {{"entryDate", "2024-09-01"},
+                               {"counterpartyId", growers[static_cast<size_t>(w)]}};
         if (pair) {
-          body.update({{"productId", product_id}, {"grossWeightKg", 100 + i}, {"yieldRate", 52}, {"unitPrice", 40}});
+          body.update({{"productId", product_id},
+                       {"grossWeightKg", 100 + i},
+                       {"yieldRate", 52},
+                       {"unitPrice", 40}});
         } else {
           body["amount"] = 10 + i;
         }
-        auto res = client.Post(pair ? "/api/v1/direct-purchases" : "/api/v1/payouts", auth, body.dump(),
-                               "application/json");
+        auto res = client.Post(pair ? "/api/v1/direct-purchases" : "/api/v1/payouts", auth,
+                               body.dump(), "application/json");
         if (!res) {
           if (stop) break;
           continue;
@@ -140,12 +152,13 @@ TEST(Durability, SigkillDuringABurstLosesNoAcknowledgedWrite) {
                    "FROM ledger_entries e WHERE e.counterparty_id = c.id)"),
             0);
   EXPECT_EQ(scalar(*db, "SELECT count(*) FROM custody"), 0);  // each pair nets to zero
-  EXPECT_EQ(scalar(*db,
-                   "SELECT count(*) FROM product_totals t WHERE deposited <> (SELECT COALESCE(SUM("
-                   "payable_weight), 0) FROM ledger_entries e WHERE e.product_id = t.product_id AND "
-                   "e.type = 'deposit') OR purchased_amount <> (SELECT COALESCE(SUM(amount), 0) FROM "
-                   "ledger_entries e WHERE e.product_id = t.product_id AND e.type = 'purchase')"),
-            0);
+  EXPECT_EQ(
+      scalar(*db,
+             "SELECT count(*) FROM product_totals t WHERE deposited <> (SELECT COALESCE(SUM("
+             "payable_weight), 0) FROM ledger_entries e WHERE e.product_id = t.product_id AND "
+             "e.type = 'deposit') OR purchased_amount <> (SELECT COALESCE(SUM(amount), 0) FROM "
+             "ledger_entries e WHERE e.product_id = t.product_id AND e.type = 'purchase')"),
+      0);
 
   // The server starts again on the same file and serves it.
   server = std::make_unique<ServerProcess>(db_path, key, port_file);

@@ -43,9 +43,9 @@ void bind_fields(db::Statement& s, const EntryFields& e) {
 // Refuses totals past kMaxFigure. They only grow by an entry's share, itself
 // at most kMaxFigure, so the sum SQLite has just stored did not overflow.
 Check check_product_totals(db::Database& db, int64_t product, const Blame& blame) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT deposited, purchased, purchased_amount, sold FROM product_totals "
-      "WHERE product_id = ?1"));
+  LEDGORA_TRY(auto stmt,
+              db.prepare("SELECT deposited, purchased, purchased_amount, sold FROM product_totals "
+                         "WHERE product_id = ?1"));
   stmt.bind(1, product);
   LEDGORA_TRY(bool found, stmt.step());
   if (!found) return done();
@@ -68,12 +68,20 @@ Check adjust_product_totals(db::Database& db, const std::string& org, const Entr
     amount = sign * e.amount.value_or(0);
   }
   if (e.type == "sale") sold = kg;
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "INSERT INTO product_totals(product_id, org_id, deposited, purchased, purchased_amount, sold) "
-      "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(product_id) DO UPDATE SET "
-      "deposited = deposited + excluded.deposited, purchased = purchased + excluded.purchased, "
-      "purchased_amount = purchased_amount + excluded.purchased_amount, sold = sold + excluded.sold"));
-  stmt.bind(1, *e.product_id).bind(2, org).bind(3, deposited).bind(4, purchased).bind(5, amount)
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare(
+          "INSERT INTO product_totals(product_id, org_id, deposited, purchased, purchased_amount, "
+          "sold) "
+          "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(product_id) DO UPDATE SET "
+          "deposited = deposited + excluded.deposited, purchased = purchased + excluded.purchased, "
+          "purchased_amount = purchased_amount + excluded.purchased_amount, sold = sold + "
+          "excluded.sold"));
+  stmt.bind(1, *e.product_id)
+      .bind(2, org)
+      .bind(3, deposited)
+      .bind(4, purchased)
+      .bind(5, amount)
       .bind(6, sold);
   LEDGORA_CHECK(stmt.run());
   if (sign < 0) return done();
@@ -109,24 +117,29 @@ class CounterpartyChanges {
       LEDGORA_TRY(bool found, read.step());
       if (!found) continue;
       LEDGORA_TRY(int64_t balance, checked_figure(Wide{read.get_int64(0)} + change, blame.money));
-      LEDGORA_TRY(auto put, db.prepare(
-          "UPDATE counterparties SET balance = ?3 WHERE id = ?1 AND org_id = ?2"));
+      LEDGORA_TRY(
+          auto put,
+          db.prepare("UPDATE counterparties SET balance = ?3 WHERE id = ?1 AND org_id = ?2"));
       put.bind(1, cp).bind(2, org).bind(3, balance);
       LEDGORA_CHECK(put.run());
     }
     for (const auto& [key, change] : custody_) {
       if (change == 0) continue;
-      LEDGORA_TRY(auto read, db.prepare(
-          "SELECT deposit_kg FROM custody WHERE counterparty_id = ?1 AND product_id = ?2"));
+      LEDGORA_TRY(
+          auto read,
+          db.prepare(
+              "SELECT deposit_kg FROM custody WHERE counterparty_id = ?1 AND product_id = ?2"));
       read.bind(1, key.first).bind(2, key.second);
       LEDGORA_TRY(bool found, read.step());
       const Wide before = found ? read.get_int64(0) : 0;
       LEDGORA_TRY(int64_t kg, checked_figure(before + change, blame.weight));
       // A customer without custody of a product has no row for it.
-      LEDGORA_TRY(auto put, db.prepare(
-          kg == 0 ? "DELETE FROM custody WHERE counterparty_id = ?1 AND product_id = ?2"
-                  : "INSERT OR REPLACE INTO custody(counterparty_id, product_id, org_id, "
-                    "deposit_kg) VALUES(?1, ?2, ?3, ?4)"));
+      LEDGORA_TRY(
+          auto put,
+          db.prepare(kg == 0
+                         ? "DELETE FROM custody WHERE counterparty_id = ?1 AND product_id = ?2"
+                         : "INSERT OR REPLACE INTO custody(counterparty_id, product_id, org_id, "
+                           "deposit_kg) VALUES(?1, ?2, ?3, ?4)"));
       put.bind(1, key.first).bind(2, key.second);
       if (kg != 0) put.bind(3, org).bind(4, kg);
       LEDGORA_CHECK(put.run());
@@ -166,12 +179,16 @@ Outcome<int64_t> insert_entry(db::Database& db, const std::string& org, const En
                               const Blame& blame) {
   int64_t id = 0;
   LEDGORA_CHECK(track_entry_write(db, org, nullptr, &e, [&]() -> Check {
-    LEDGORA_TRY(auto stmt, db.prepare(
-        "INSERT INTO ledger_entries(org_id, type, entry_date, counterparty_id, product_id, "
-        "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, "
-        "voucher_no, notes, created_at) VALUES(:org, :type, :date, :cp, :product, :gross, "
-        ":yield, :payable, :price, :amount, :base, :voucher, :notes, :created)"));
-    stmt.bind(":org", org).bind(":type", e.type).bind(":product", e.product_id)
+    LEDGORA_TRY(
+        auto stmt,
+        db.prepare(
+            "INSERT INTO ledger_entries(org_id, type, entry_date, counterparty_id, product_id, "
+            "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, "
+            "voucher_no, notes, created_at) VALUES(:org, :type, :date, :cp, :product, :gross, "
+            ":yield, :payable, :price, :amount, :base, :voucher, :notes, :created)"));
+    stmt.bind(":org", org)
+        .bind(":type", e.type)
+        .bind(":product", e.product_id)
         .bind(":created", now_ms());
     bind_fields(stmt, e);
     LEDGORA_CHECK(stmt.run());
@@ -195,11 +212,13 @@ Check update_entry(db::Database& db, const std::string& org, int64_t id, const E
   after.type = old.fields.type;
   after.product_id = old.fields.product_id;
   LEDGORA_CHECK(track_entry_write(db, org, &old.fields, &after, [&]() -> Check {
-    LEDGORA_TRY(auto stmt, db.prepare(
-        "UPDATE ledger_entries SET entry_date = :date, counterparty_id = :cp, "
-        "gross_weight = :gross, yield_rate = :yield, payable_weight = :payable, "
-        "unit_price = :price, amount = :amount, base_yield_rate = :base, voucher_no = :voucher, "
-        "notes = :notes, version = version + 1 WHERE id = :id AND org_id = :org"));
+    LEDGORA_TRY(
+        auto stmt,
+        db.prepare("UPDATE ledger_entries SET entry_date = :date, counterparty_id = :cp, "
+                   "gross_weight = :gross, yield_rate = :yield, payable_weight = :payable, "
+                   "unit_price = :price, amount = :amount, base_yield_rate = :base, voucher_no = "
+                   ":voucher, "
+                   "notes = :notes, version = version + 1 WHERE id = :id AND org_id = :org"));
     stmt.bind(":id", id).bind(":org", org);
     bind_fields(stmt, e);
     return lift(stmt.run());
@@ -214,8 +233,7 @@ Check delete_entry(db::Database& db, const std::string& org, int64_t id) {
   LEDGORA_TRY(auto old, find_entry(db, org, id));
   LEDGORA_CHECK(adjust_product_totals(db, org, old.fields, -1, {}));
   LEDGORA_CHECK(track_entry_write(db, org, &old.fields, nullptr, [&]() -> Check {
-    LEDGORA_TRY(auto stmt,
-                db.prepare("DELETE FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
+    LEDGORA_TRY(auto stmt, db.prepare("DELETE FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
     stmt.bind(1, id).bind(2, org);
     return lift(stmt.run());
   }));
@@ -227,10 +245,12 @@ Check delete_entry(db::Database& db, const std::string& org, int64_t id) {
 }
 
 Outcome<StoredEntry> find_entry(db::Database& db, const std::string& org, int64_t id) {
-  LEDGORA_TRY(auto s, db.prepare(
-      "SELECT id, version, invoice_id, type, entry_date, counterparty_id, product_id, "
-      "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, voucher_no, "
-      "notes FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
+  LEDGORA_TRY(
+      auto s,
+      db.prepare("SELECT id, version, invoice_id, type, entry_date, counterparty_id, product_id, "
+                 "gross_weight, yield_rate, payable_weight, unit_price, amount, base_yield_rate, "
+                 "voucher_no, "
+                 "notes FROM ledger_entries WHERE id = ?1 AND org_id = ?2"));
   s.bind(1, id).bind(2, org);
   LEDGORA_TRY(bool found, s.step());
   if (!found) return ApiError::not_found("LEDGER_ENTRY_NOT_FOUND", "Ledger entry not found");
@@ -268,38 +288,43 @@ Check refresh_counterparty(db::Database& db, const std::string& org, int64_t cp,
                            const Blame& blame) {
   // The sums run over the whole history, whose terms may pass 2^63 in total
   // even while every balance along the way stayed in range.
-  LEDGORA_TRY(auto entries, db.prepare(
-      "SELECT wide_sum(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
-      "  WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END) "
-      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
-      "WHERE org_id = ?1 AND counterparty_id = ?2"));
+  LEDGORA_TRY(
+      auto entries,
+      db.prepare(
+          "SELECT wide_sum(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
+          "  WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END) "
+          "FROM ledger_entries INDEXED BY ledger_by_counterparty "
+          "WHERE org_id = ?1 AND counterparty_id = ?2"));
   entries.bind(1, org).bind(2, cp);
   LEDGORA_CHECK(entries.step());
-  LEDGORA_TRY(auto vat, db.prepare(
-      "SELECT wide_sum(vat_amount) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2"));
+  LEDGORA_TRY(
+      auto vat,
+      db.prepare("SELECT wide_sum(vat_amount) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2"));
   vat.bind(1, org).bind(2, cp);
   LEDGORA_CHECK(vat.step());
   LEDGORA_TRY(int64_t balance,
               checked_figure(get_wide_sum(entries, 0) - get_wide_sum(vat, 0), blame.money));
-  LEDGORA_TRY(auto store, db.prepare(
-      "UPDATE counterparties SET balance = ?3 WHERE id = ?2 AND org_id = ?1"));
+  LEDGORA_TRY(auto store,
+              db.prepare("UPDATE counterparties SET balance = ?3 WHERE id = ?2 AND org_id = ?1"));
   store.bind(1, org).bind(2, cp).bind(3, balance);
   LEDGORA_CHECK(store.run());
 
   LEDGORA_TRY(auto clear, db.prepare("DELETE FROM custody WHERE counterparty_id = ?1"));
   clear.bind(1, cp);
   LEDGORA_CHECK(clear.run());
-  LEDGORA_TRY(auto custody, db.prepare(
-      "SELECT product_id, "
-      "  wide_sum(CASE type WHEN 'deposit' THEN payable_weight ELSE -payable_weight END) "
-      // Without the hint the planner may walk the product index to save the
-      // GROUP BY sort, which scans the whole organization on every write.
-      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
-      "WHERE org_id = ?1 AND counterparty_id = ?2 "
-      "  AND type IN ('deposit', 'purchase') GROUP BY product_id"));
+  LEDGORA_TRY(
+      auto custody,
+      db.prepare(
+          "SELECT product_id, "
+          "  wide_sum(CASE type WHEN 'deposit' THEN payable_weight ELSE -payable_weight END) "
+          // Without the hint the planner may walk the product index to save the
+          // GROUP BY sort, which scans the whole organization on every write.
+          "FROM ledger_entries INDEXED BY ledger_by_counterparty "
+          "WHERE org_id = ?1 AND counterparty_id = ?2 "
+          "  AND type IN ('deposit', 'purchase') GROUP BY product_id"));
   custody.bind(1, org).bind(2, cp);
-  LEDGORA_TRY(auto insert, db.prepare(
-      "INSERT INTO custody(counterparty_id, product_id, org_id, deposit_kg) VALUES(?1, ?2, ?3, ?4)"));
+  LEDGORA_TRY(auto insert, db.prepare("INSERT INTO custody(counterparty_id, product_id, org_id, "
+                                      "deposit_kg) VALUES(?1, ?2, ?3, ?4)"));
   while (true) {
     LEDGORA_TRY(bool row, custody.step());
     if (!row) break;

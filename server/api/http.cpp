@@ -14,9 +14,7 @@ namespace ledgora::api {
 
 namespace {
 
-std::string new_request_id() {
-  return "req_" + server::random_token(12);
-}
+std::string new_request_id() { return "req_" + server::random_token(12); }
 
 nlohmann::json meta(const std::string& request_id) { return {{"requestId", request_id}}; }
 
@@ -54,12 +52,12 @@ Outcome<PageQuery> read_page(const Request& request, int64_t default_size) {
   auto number = [&](const char* key, int64_t min, int64_t max, int64_t& out) {
     auto v = request.query(key);
     if (!v) return;
-    bool ok = !v->empty() && v->size() <= 9 &&
-              v->find_first_not_of("0123456789") == std::string::npos;
+    bool ok =
+        !v->empty() && v->size() <= 9 && v->find_first_not_of("0123456789") == std::string::npos;
     int64_t n = ok ? std::stoll(*v) : -1;
     if (!ok || n < min || n > max) {
-      details.push_back({key, "must be between " + std::to_string(min) + " and " +
-                                  std::to_string(max)});
+      details.push_back(
+          {key, "must be between " + std::to_string(min) + " and " + std::to_string(max)});
       return;
     }
     out = n;
@@ -113,7 +111,8 @@ void write_reply(httplib::Response& res, const Reply& reply, const std::string& 
 
 void write_error(httplib::Response& res, const ApiError& error, const std::string& request_id) {
   nlohmann::json details = nlohmann::json::array();
-  for (const auto& d : error.details) details.push_back({{"field", d.field}, {"message", d.message}});
+  for (const auto& d : error.details)
+    details.push_back({{"field", d.field}, {"message", d.message}});
   nlohmann::json body = {
       {"error", {{"key", error.key}, {"message", error.message}, {"details", details}}},
       {"meta", meta(request_id)}};
@@ -157,7 +156,7 @@ Outcome<Caller> Router::authenticate(const httplib::Request& req, db::Database& 
 
 httplib::Server::Handler Router::wrap(Handler handler, Access access) {
   return [this, handler = std::move(handler), access](const httplib::Request& req,
-                                                       httplib::Response& res) {
+                                                      httplib::Response& res) {
     // Time in the handler, apart from waiting for a worker and the network.
     struct Timing {
       std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -198,10 +197,18 @@ httplib::Server::Handler Router::wrap(Handler handler, Access access) {
   };
 }
 
-void Router::get(const std::string& p, Handler h, Access a) { server_.Get(p, wrap(std::move(h), a)); }
-void Router::post(const std::string& p, Handler h, Access a) { server_.Post(p, wrap(std::move(h), a)); }
-void Router::put(const std::string& p, Handler h, Access a) { server_.Put(p, wrap(std::move(h), a)); }
-void Router::del(const std::string& p, Handler h, Access a) { server_.Delete(p, wrap(std::move(h), a)); }
+void Router::get(const std::string& p, Handler h, Access a) {
+  server_.Get(p, wrap(std::move(h), a));
+}
+void Router::post(const std::string& p, Handler h, Access a) {
+  server_.Post(p, wrap(std::move(h), a));
+}
+void Router::put(const std::string& p, Handler h, Access a) {
+  server_.Put(p, wrap(std::move(h), a));
+}
+void Router::del(const std::string& p, Handler h, Access a) {
+  server_.Delete(p, wrap(std::move(h), a));
+}
 
 void Router::install_common_handlers() {
   auto state = state_;
@@ -233,8 +240,10 @@ void Router::install_common_handlers() {
     // Only fill bodies httplib left empty (unknown route, bad request line).
     if (!res.body.empty()) return;
     ApiError e = res.status == 404 ? ApiError::not_found("NOT_FOUND", "No such resource")
-                                   : ApiError{res.status, res.status == 405 ? "BAD_REQUEST" : "BAD_REQUEST",
-                                              "Request not understood", {}};
+                                   : ApiError{res.status,
+                                              res.status == 405 ? "BAD_REQUEST" : "BAD_REQUEST",
+                                              "Request not understood",
+                                              {}};
     if (res.status >= 500) e.key = "INTERNAL_ERROR";
     int status = res.status;
     write_error(res, e, new_request_id());

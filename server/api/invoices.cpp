@@ -76,9 +76,11 @@ Outcome<Reply> issue(Request& r) {
 
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
   LEDGORA_CHECK(require_counterparty(r.db, r.caller.org_id, *buyer));
-  LEDGORA_TRY(auto sale, r.db.prepare(
-      "SELECT amount FROM ledger_entries WHERE id = ?1 AND org_id = ?2 AND type = 'sale' "
-      "AND counterparty_id = ?3 AND invoice_id IS NULL"));
+  LEDGORA_TRY(
+      auto sale,
+      r.db.prepare(
+          "SELECT amount FROM ledger_entries WHERE id = ?1 AND org_id = ?2 AND type = 'sale' "
+          "AND counterparty_id = ?3 AND invoice_id IS NULL"));
   Wide sum = 0;
   for (int64_t id : sale_ids) {
     sale.reset();
@@ -94,11 +96,22 @@ Outcome<Reply> issue(Request& r) {
   LEDGORA_TRY(int64_t net, checked_figure(sum, "saleIds"));
   LEDGORA_TRY(int64_t vat, checked_figure(vat_for(net, *rate), "vatRate"));
   LEDGORA_TRY(int64_t total, checked_figure(Wide{net} + vat, "vatRate"));
-  LEDGORA_TRY(auto insert, r.db.prepare(
-      "INSERT INTO invoices(org_id, buyer_id, invoice_no, invoice_date, vat_rate, net_amount, "
-      "vat_amount, total_amount, notes, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
-  insert.bind(1, r.caller.org_id).bind(2, *buyer).bind(3, *number).bind(4, date->to_string())
-      .bind(5, *rate).bind(6, net).bind(7, vat).bind(8, total).bind(9, notes).bind(10, now_ms());
+  LEDGORA_TRY(
+      auto insert,
+      r.db.prepare(
+          "INSERT INTO invoices(org_id, buyer_id, invoice_no, invoice_date, vat_rate, net_amount, "
+          "vat_amount, total_amount, notes, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+          "?10)"));
+  insert.bind(1, r.caller.org_id)
+      .bind(2, *buyer)
+      .bind(3, *number)
+      .bind(4, date->to_string())
+      .bind(5, *rate)
+      .bind(6, net)
+      .bind(7, vat)
+      .bind(8, total)
+      .bind(9, notes)
+      .bind(10, now_ms());
   if (auto s = insert.run(); !s) {
     if (db::is_unique_violation(s.error())) {
       return ApiError::on_field(409, "INVOICE_NO_TAKEN", "The invoice number is taken",
@@ -107,8 +120,10 @@ Outcome<Reply> issue(Request& r) {
     return ApiError::internal(s.error());
   }
   const int64_t invoice_id = r.db.last_insert_rowid();
-  LEDGORA_TRY(auto mark, r.db.prepare(
-      "UPDATE ledger_entries SET invoice_id = ?1, version = version + 1 WHERE id = ?2"));
+  LEDGORA_TRY(
+      auto mark,
+      r.db.prepare(
+          "UPDATE ledger_entries SET invoice_id = ?1, version = version + 1 WHERE id = ?2"));
   for (int64_t id : sale_ids) {
     mark.reset();
     mark.bind(1, invoice_id).bind(2, id);
@@ -124,16 +139,16 @@ Outcome<Reply> remove(Request& r) {
   LEDGORA_TRY(int64_t id, r.path_id());
   LEDGORA_TRY(auto expected, r.if_match());
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
-  LEDGORA_TRY(auto current, r.db.prepare(
-      "SELECT version, buyer_id FROM invoices WHERE id = ?1 AND org_id = ?2"));
+  LEDGORA_TRY(auto current,
+              r.db.prepare("SELECT version, buyer_id FROM invoices WHERE id = ?1 AND org_id = ?2"));
   current.bind(1, id).bind(2, r.caller.org_id);
   LEDGORA_TRY(bool found, current.step());
   if (!found) return invoice_not_found();
   if (expected && *expected != current.get_int64(0)) return ApiError::precondition_failed();
   const int64_t buyer = current.get_int64(1);
-  LEDGORA_TRY(auto release, r.db.prepare(
-      "UPDATE ledger_entries SET invoice_id = NULL, version = version + 1 WHERE invoice_id = ?1 "
-      "AND org_id = ?2"));
+  LEDGORA_TRY(auto release, r.db.prepare("UPDATE ledger_entries SET invoice_id = NULL, version = "
+                                         "version + 1 WHERE invoice_id = ?1 "
+                                         "AND org_id = ?2"));
   release.bind(1, id).bind(2, r.caller.org_id);
   LEDGORA_CHECK(release.run());
   LEDGORA_TRY(auto del, r.db.prepare("DELETE FROM invoices WHERE id = ?1 AND org_id = ?2"));
@@ -157,16 +172,19 @@ Outcome<Reply> list(Request& r) {
     buyer = parse_id(*b);
     if (!buyer) return ApiError::validation({{"buyerId", "must be a valid id"}});
   }
-  const std::string where = " FROM invoices i WHERE i.org_id = ?1 AND (?2 IS NULL OR i.buyer_id = ?2)";
+  const std::string where =
+      " FROM invoices i WHERE i.org_id = ?1 AND (?2 IS NULL OR i.buyer_id = ?2)";
   LEDGORA_TRY(auto count, r.db.prepare("SELECT count(*)" + where));
   count.bind(1, r.caller.org_id).bind(2, buyer);
   LEDGORA_TRY(bool counted, count.step());
   const int64_t total = counted ? count.get_int64(0) : 0;
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      std::string("SELECT ") + kColumns +
-      " FROM invoices i LEFT JOIN counterparties c ON c.id = i.buyer_id WHERE i.org_id = ?1 "
-      "AND (?2 IS NULL OR i.buyer_id = ?2) ORDER BY i.invoice_date DESC, i.id DESC "
-      "LIMIT ?3 OFFSET ?4"));
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare(
+          std::string("SELECT ") + kColumns +
+          " FROM invoices i LEFT JOIN counterparties c ON c.id = i.buyer_id WHERE i.org_id = ?1 "
+          "AND (?2 IS NULL OR i.buyer_id = ?2) ORDER BY i.invoice_date DESC, i.id DESC "
+          "LIMIT ?3 OFFSET ?4"));
   stmt.bind(1, r.caller.org_id).bind(2, buyer).bind(3, page.size).bind(4, page.offset());
   nlohmann::json items = nlohmann::json::array();
   while (true) {

@@ -15,19 +15,27 @@ class InvoiceTest : public ::testing::Test {
     product_ = testing::make_product(s_, {{"name", "Fındık"}, {"baseYieldRate", 50}});
     buyer_ = testing::make_company(s_, "Ordu Fındık A.Ş.");
     other_ = testing::make_company(s_, "Giresun Gıda");
-    sale1_ = sale(buyer_, "2024-09-01", 100, 10);        // 1,000.00
-    sale2_ = sale(buyer_, "2024-09-02", 234.55, 1);      // 234.55
+    sale1_ = sale(buyer_, "2024-09-01", 100, 10);    // 1,000.00
+    sale2_ = sale(buyer_, "2024-09-02", 234.55, 1);  // 234.55
     foreign_ = sale(other_, "2024-09-02", 10, 10);
   }
   std::string sale(const std::string& buyer, const std::string& day, double kg, double price) {
-    auto r = s_.post("/api/v1/sales", {{"entryDate", day}, {"counterpartyId", buyer}, {"productId", product_},
-                                       {"grossWeightKg", kg}, {"unitPrice", price}});
+    auto r = s_.post("/api/v1/sales", {{"entryDate", day},
+                                       {"counterpartyId", buyer},
+                                       {"productId", product_},
+                                       {"grossWeightKg", kg},
+                                       {"unitPrice", price}});
     EXPECT_EQ(r.status, 201) << r.body.dump();
     return r.data()["id"];
   }
-  testing::Response issue(const std::string& no, std::vector<std::string> sales, nlohmann::json rate = 1) {
-    return s_.post("/api/v1/invoices", {{"buyerId", buyer_}, {"invoiceNo", no}, {"invoiceDate", "2024-09-03"},
-                                        {"saleIds", sales}, {"vatRate", rate}, {"notes", " "}});
+  testing::Response issue(const std::string& no, std::vector<std::string> sales,
+                          nlohmann::json rate = 1) {
+    return s_.post("/api/v1/invoices", {{"buyerId", buyer_},
+                                        {"invoiceNo", no},
+                                        {"invoiceDate", "2024-09-03"},
+                                        {"saleIds", sales},
+                                        {"vatRate", rate},
+                                        {"notes", " "}});
   }
   double balance(const std::string& id) {
     return s_.get("/api/v1/counterparties/" + id).data()["balance"].get<double>();
@@ -63,9 +71,10 @@ TEST_F(InvoiceTest, IssueComputesVatHalfUpAndLocksTheSales) {
   EXPECT_EQ(st[2]["runningBalance"], -1246.9);
 
   // Invoiced sales can be neither changed nor deleted.
-  auto change = s_.put("/api/v1/sales/" + sale1_, {{"entryDate", "2024-09-01"}, {"counterpartyId", buyer_},
-                                                   {"grossWeightKg", 1}},
-                       std::nullopt);
+  auto change =
+      s_.put("/api/v1/sales/" + sale1_,
+             {{"entryDate", "2024-09-01"}, {"counterpartyId", buyer_}, {"grossWeightKg", 1}},
+             std::nullopt);
   EXPECT_EQ(change.status, 409);
   EXPECT_EQ(change.key(), "SALE_INVOICED");
   EXPECT_EQ(s_.del("/api/v1/ledger-entries/" + sale1_, std::nullopt).key(), "SALE_INVOICED");
@@ -131,8 +140,8 @@ TEST_F(InvoiceTest, VatPastTheExactRangeIsRefusedAndNothingIsStored) {
   EXPECT_EQ(r.status, 400) << r.body.dump();
   if (r.status == 400) {
     EXPECT_EQ(r.key(), "VALIDATION_FAILED");
-    EXPECT_EQ(r.details(), std::vector<std::string>{
-                               "vatRate: result out of range: at most 90071992547409.92"});
+    EXPECT_EQ(r.details(),
+              std::vector<std::string>{"vatRate: result out of range: at most 90071992547409.92"});
   }
   EXPECT_EQ(s_.get("/api/v1/invoices").data()["totalItems"], 0);
   EXPECT_EQ(s_.get("/api/v1/ledger-entries/" + big).data()["invoiceId"], nullptr);
@@ -141,12 +150,18 @@ TEST_F(InvoiceTest, VatPastTheExactRangeIsRefusedAndNothingIsStored) {
 
 TEST_F(InvoiceTest, ListIsNewestFirstAndFiltersByBuyer) {
   ASSERT_EQ(issue("A-1", {sale1_}).status, 201);
-  ASSERT_EQ(s_.post("/api/v1/invoices", {{"buyerId", buyer_}, {"invoiceNo", "A-2"}, {"invoiceDate", "2024-10-01"},
-                                         {"saleIds", {sale2_}}, {"vatRate", 20}})
+  ASSERT_EQ(s_.post("/api/v1/invoices", {{"buyerId", buyer_},
+                                         {"invoiceNo", "A-2"},
+                                         {"invoiceDate", "2024-10-01"},
+                                         {"saleIds", {sale2_}},
+                                         {"vatRate", 20}})
                 .status,
             201);
-  ASSERT_EQ(s_.post("/api/v1/invoices", {{"buyerId", other_}, {"invoiceNo", "B-1"}, {"invoiceDate", "2024-09-15"},
-                                         {"saleIds", {foreign_}}, {"vatRate", 1}})
+  ASSERT_EQ(s_.post("/api/v1/invoices", {{"buyerId", other_},
+                                         {"invoiceNo", "B-1"},
+                                         {"invoiceDate", "2024-09-15"},
+                                         {"saleIds", {foreign_}},
+                                         {"vatRate", 1}})
                 .status,
             201);
   auto all = s_.get("/api/v1/invoices?size=2");

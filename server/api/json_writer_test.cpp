@@ -12,11 +12,17 @@ TEST(JsonWriter, WritesWhatAJsonParserReadsBack) {
   w.begin_array();
   for (int64_t h : {0, 5, 10, 12345, -150, -1, 100}) w.decimal(h);
   w.begin_object()
-      .key("text").string("a\"b\\c\nd\x01 ç")
-      .key("none").string(std::optional<std::string>())
-      .key("id").id(42)
-      .key("list").begin_array().end_array()
-      .key("n").integer(-7)
+      .key("text")
+      .string("a\"b\\c\nd\x01 ç")
+      .key("none")
+      .string(std::optional<std::string>())
+      .key("id")
+      .id(42)
+      .key("list")
+      .begin_array()
+      .end_array()
+      .key("n")
+      .integer(-7)
       .end_object();
   w.end_array();
   const std::string text = w.take();

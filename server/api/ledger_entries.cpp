@@ -304,12 +304,14 @@ Outcome<Reply> journal(Request& r) {
   LEDGORA_TRY(bool counted, count.step());
   const int64_t total = counted ? count.get_int64(0) : 0;
   // Page the ids first on the narrow index, then join the names for one page.
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      std::string("SELECT ") + kEntryColumns +
-      " FROM ledger_entries e LEFT JOIN counterparties c ON c.id = e.counterparty_id "
-      "WHERE e.id IN (SELECT e.id" + where +
-      " ORDER BY e.entry_date DESC, e.id DESC LIMIT :limit OFFSET :offset) "
-      "ORDER BY e.entry_date DESC, e.id DESC"));
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare(std::string("SELECT ") + kEntryColumns +
+                   " FROM ledger_entries e LEFT JOIN counterparties c ON c.id = e.counterparty_id "
+                   "WHERE e.id IN (SELECT e.id" +
+                   where +
+                   " ORDER BY e.entry_date DESC, e.id DESC LIMIT :limit OFFSET :offset) "
+                   "ORDER BY e.entry_date DESC, e.id DESC"));
   bind(stmt);
   stmt.bind(":limit", page.size).bind(":offset", page.offset());
   nlohmann::json items = nlohmann::json::array();

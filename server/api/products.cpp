@@ -18,26 +18,28 @@ nlohmann::json price_json(int64_t id, int64_t unit_price, int64_t effective_at) 
 // Products of `org` (one when `only` is set) with their current price.
 Outcome<nlohmann::json> query_products(db::Database& db, const std::string& org,
                                        std::optional<int64_t> only) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT p.id, p.name, p.base_yield, p.vat_rate, p.version, mp.id, mp.unit_price, "
-      "mp.effective_at FROM products p LEFT JOIN market_prices mp ON mp.id = ("
-      "  SELECT m.id FROM market_prices m WHERE m.product_id = p.id AND m.effective_at <= ?3 "
-      "  ORDER BY m.effective_at DESC, m.id DESC LIMIT 1) "
-      "WHERE p.org_id = ?1 AND p.deleted = 0 AND (?2 IS NULL OR p.id = ?2) ORDER BY p.id"));
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare(
+          "SELECT p.id, p.name, p.base_yield, p.vat_rate, p.version, mp.id, mp.unit_price, "
+          "mp.effective_at FROM products p LEFT JOIN market_prices mp ON mp.id = ("
+          "  SELECT m.id FROM market_prices m WHERE m.product_id = p.id AND m.effective_at <= ?3 "
+          "  ORDER BY m.effective_at DESC, m.id DESC LIMIT 1) "
+          "WHERE p.org_id = ?1 AND p.deleted = 0 AND (?2 IS NULL OR p.id = ?2) ORDER BY p.id"));
   stmt.bind(1, org).bind(2, only).bind(3, now_ms());
   nlohmann::json items = nlohmann::json::array();
   while (true) {
     LEDGORA_TRY(bool row, stmt.step());
     if (!row) break;
-    items.push_back({{"id", std::to_string(stmt.get_int64(0))},
-                     {"name", stmt.get_string(1)},
-                     {"baseYieldRate", decimal_json(stmt.get_optional_int64(2))},
-                     {"vatRate", decimal_json(stmt.get_optional_int64(3))},
-                     {"version", stmt.get_int64(4)},
-                     {"currentPrice", stmt.is_null(5) ? nlohmann::json(nullptr)
-                                                       : price_json(stmt.get_int64(5),
-                                                                    stmt.get_int64(6),
-                                                                    stmt.get_int64(7))}});
+    items.push_back(
+        {{"id", std::to_string(stmt.get_int64(0))},
+         {"name", stmt.get_string(1)},
+         {"baseYieldRate", decimal_json(stmt.get_optional_int64(2))},
+         {"vatRate", decimal_json(stmt.get_optional_int64(3))},
+         {"version", stmt.get_int64(4)},
+         {"currentPrice",
+          stmt.is_null(5) ? nlohmann::json(nullptr)
+                          : price_json(stmt.get_int64(5), stmt.get_int64(6), stmt.get_int64(7))}});
   }
   return items;
 }
@@ -70,10 +72,13 @@ ApiError duplicate_name() {
 Outcome<Reply> create(Request& r) {
   LEDGORA_TRY(auto body, read_body(r.body));
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "INSERT INTO products(org_id, name, base_yield, vat_rate, created_at) "
-      "VALUES(?1, ?2, ?3, ?4, ?5)"));
-  stmt.bind(1, r.caller.org_id).bind(2, body.name).bind(3, body.base_yield).bind(4, body.vat_rate)
+  LEDGORA_TRY(auto stmt,
+              r.db.prepare("INSERT INTO products(org_id, name, base_yield, vat_rate, created_at) "
+                           "VALUES(?1, ?2, ?3, ?4, ?5)"));
+  stmt.bind(1, r.caller.org_id)
+      .bind(2, body.name)
+      .bind(3, body.base_yield)
+      .bind(4, body.vat_rate)
       .bind(5, now_ms());
   if (auto s = stmt.run(); !s) {
     if (db::is_unique_violation(s.error())) return duplicate_name();
@@ -87,8 +92,9 @@ Outcome<Reply> create(Request& r) {
 
 // Checks existence and version inside the caller's transaction.
 Check check_version(Request& r, int64_t id, std::optional<int64_t> expected) {
-  LEDGORA_TRY(auto current, r.db.prepare(
-      "SELECT version FROM products WHERE id = ?1 AND org_id = ?2 AND deleted = 0"));
+  LEDGORA_TRY(
+      auto current,
+      r.db.prepare("SELECT version FROM products WHERE id = ?1 AND org_id = ?2 AND deleted = 0"));
   current.bind(1, id).bind(2, r.caller.org_id);
   LEDGORA_TRY(bool found, current.step());
   if (!found) return ApiError::not_found("PRODUCT_NOT_FOUND", "Product not found");
@@ -103,10 +109,15 @@ Outcome<Reply> update(Request& r) {
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
   LEDGORA_CHECK(check_version(r, id, expected));
   // Existing entries keep the base yield stored on them; only new ones see a change.
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "UPDATE products SET name = ?3, base_yield = ?4, vat_rate = ?5, version = version + 1 "
-      "WHERE id = ?1 AND org_id = ?2"));
-  stmt.bind(1, id).bind(2, r.caller.org_id).bind(3, body.name).bind(4, body.base_yield)
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare(
+          "UPDATE products SET name = ?3, base_yield = ?4, vat_rate = ?5, version = version + 1 "
+          "WHERE id = ?1 AND org_id = ?2"));
+  stmt.bind(1, id)
+      .bind(2, r.caller.org_id)
+      .bind(3, body.name)
+      .bind(4, body.base_yield)
       .bind(5, body.vat_rate);
   if (auto s = stmt.run(); !s) {
     if (db::is_unique_violation(s.error())) return duplicate_name();
@@ -122,8 +133,10 @@ Outcome<Reply> remove(Request& r) {
   LEDGORA_TRY(auto expected, r.if_match());
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
   LEDGORA_CHECK(check_version(r, id, expected));
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "UPDATE products SET deleted = 1, version = version + 1 WHERE id = ?1 AND org_id = ?2"));
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare(
+          "UPDATE products SET deleted = 1, version = version + 1 WHERE id = ?1 AND org_id = ?2"));
   stmt.bind(1, id).bind(2, r.caller.org_id);
   LEDGORA_CHECK(stmt.run());
   LEDGORA_CHECK(tx.commit());
@@ -145,9 +158,10 @@ Outcome<Reply> list_prices(Request& r) {
   LEDGORA_TRY(int64_t id, r.path_id());
   LEDGORA_TRY(auto range, read_day_range(r));
   LEDGORA_TRY(auto product, require_product(r.db, r.caller.org_id, id));
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "SELECT id, unit_price, effective_at FROM market_prices WHERE product_id = ?1 "
-      "AND effective_at >= ?2 AND effective_at < ?3 ORDER BY effective_at, id"));
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare("SELECT id, unit_price, effective_at FROM market_prices WHERE product_id = ?1 "
+                   "AND effective_at >= ?2 AND effective_at < ?3 ORDER BY effective_at, id"));
   stmt.bind(1, product.id)
       .bind(2, range.from ? istanbul_day_start_ms(*range.from) : INT64_MIN)
       .bind(3, range.to ? istanbul_day_start_ms(range.to->plus(1)) : INT64_MAX);
@@ -174,11 +188,16 @@ Outcome<Reply> set_price(Request& r) {
   LEDGORA_TRY(auto tx, db::Transaction::begin(r.db));
   LEDGORA_TRY(auto product, require_product(r.db, r.caller.org_id, id));
   const int64_t now = now_ms();
-  LEDGORA_TRY(auto stmt, r.db.prepare(
-      "INSERT INTO market_prices(org_id, product_id, unit_price, effective_at, created_at) "
-      "VALUES(?1, ?2, ?3, ?4, ?5)"));
-  stmt.bind(1, r.caller.org_id).bind(2, product.id).bind(3, *price)
-      .bind(4, effective_at.value_or(now)).bind(5, now);
+  LEDGORA_TRY(
+      auto stmt,
+      r.db.prepare(
+          "INSERT INTO market_prices(org_id, product_id, unit_price, effective_at, created_at) "
+          "VALUES(?1, ?2, ?3, ?4, ?5)"));
+  stmt.bind(1, r.caller.org_id)
+      .bind(2, product.id)
+      .bind(3, *price)
+      .bind(4, effective_at.value_or(now))
+      .bind(5, now);
   LEDGORA_CHECK(stmt.run());
   const int64_t price_id = r.db.last_insert_rowid();
   LEDGORA_CHECK(tx.commit());
@@ -188,9 +207,11 @@ Outcome<Reply> set_price(Request& r) {
 }  // namespace
 
 Outcome<ProductInfo> require_product(db::Database& db, const std::string& org, int64_t id) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT id, name, base_yield, vat_rate FROM products WHERE id = ?1 AND org_id = ?2 "
-      "AND deleted = 0"));
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare(
+          "SELECT id, name, base_yield, vat_rate FROM products WHERE id = ?1 AND org_id = ?2 "
+          "AND deleted = 0"));
   stmt.bind(1, id).bind(2, org);
   LEDGORA_TRY(bool found, stmt.step());
   if (!found) return ApiError::not_found("PRODUCT_NOT_FOUND", "Product not found");
@@ -199,9 +220,11 @@ Outcome<ProductInfo> require_product(db::Database& db, const std::string& org, i
 }
 
 Outcome<std::optional<int64_t>> price_at(db::Database& db, int64_t product_id, int64_t at_ms) {
-  LEDGORA_TRY(auto stmt, db.prepare(
-      "SELECT unit_price FROM market_prices WHERE product_id = ?1 AND effective_at <= ?2 "
-      "ORDER BY effective_at DESC, id DESC LIMIT 1"));
+  LEDGORA_TRY(
+      auto stmt,
+      db.prepare(
+          "SELECT unit_price FROM market_prices WHERE product_id = ?1 AND effective_at <= ?2 "
+          "ORDER BY effective_at DESC, id DESC LIMIT 1"));
   stmt.bind(1, product_id).bind(2, at_ms);
   LEDGORA_TRY(bool found, stmt.step());
   if (!found) return std::optional<int64_t>();

@@ -19,11 +19,13 @@ TEST(Products, OnlyAdministratorsCreateChangeOrDelete) {
   EXPECT_EQ(refused.status, 403);
   EXPECT_EQ(refused.key(), "ORG_ADMIN_REQUIRED");
   const std::string id = testing::make_product(s, {{"name", "Fındık"}, {"baseYieldRate", 50}});
-  EXPECT_EQ(s.put("/api/v1/products/" + id, {{"name", "X"}}, 1, kMember).key(), "ORG_ADMIN_REQUIRED");
+  EXPECT_EQ(s.put("/api/v1/products/" + id, {{"name", "X"}}, 1, kMember).key(),
+            "ORG_ADMIN_REQUIRED");
   EXPECT_EQ(s.del("/api/v1/products/" + id, 1, kMember).key(), "ORG_ADMIN_REQUIRED");
   // Members read products and enter prices.
   EXPECT_EQ(s.get("/api/v1/products", kMember).data().size(), 1u);
-  EXPECT_EQ(s.post("/api/v1/products/" + id + "/prices", {{"unitPrice", 42.5}}, kMember).status, 201);
+  EXPECT_EQ(s.post("/api/v1/products/" + id + "/prices", {{"unitPrice", 42.5}}, kMember).status,
+            201);
 }
 
 TEST(Products, BodyRulesAndDuplicateNames) {
@@ -33,7 +35,8 @@ TEST(Products, BodyRulesAndDuplicateNames) {
     std::vector<std::string> details;
   } cases[] = {
       {{{"name", "  "}}, {"name: must not be blank"}},
-      {{{"name", "A"}, {"baseYieldRate", 100.5}}, {"baseYieldRate: must be less than or equal to 100"}},
+      {{{"name", "A"}, {"baseYieldRate", 100.5}},
+       {"baseYieldRate: must be less than or equal to 100"}},
       {{{"name", "A"}, {"baseYieldRate", 0}}, {"baseYieldRate: must be greater than 0"}},
       {{{"name", "A"}, {"baseYieldRate", 50.555}},
        {"baseYieldRate: numeric value out of bounds (<12 digits>.<2 digits> expected)"}},
@@ -44,7 +47,8 @@ TEST(Products, BodyRulesAndDuplicateNames) {
     EXPECT_EQ(r.key(), "VALIDATION_FAILED") << c.body.dump();
     EXPECT_EQ(r.details(), c.details) << c.body.dump();
   }
-  auto made = s.post("/api/v1/products", {{"name", " Fındık "}, {"baseYieldRate", 100}, {"vatRate", nullptr}});
+  auto made = s.post("/api/v1/products",
+                     {{"name", " Fındık "}, {"baseYieldRate", 100}, {"vatRate", nullptr}});
   ASSERT_EQ(made.status, 201) << made.body.dump();
   EXPECT_EQ(made.data()["name"], "Fındık");
   EXPECT_EQ(made.data()["baseYieldRate"], 100);
@@ -63,8 +67,10 @@ TEST(Products, CurrentPriceIsTheLatestInForceAndHistoryListsChangesInRange) {
   TestServer s;
   const std::string id = testing::make_product(s, {{"name", "Fındık"}, {"baseYieldRate", 50}});
   const std::string prices = "/api/v1/products/" + id + "/prices";
-  ASSERT_EQ(s.post(prices, {{"unitPrice", 40}, {"effectiveAt", "2024-09-30T21:00:00.000Z"}}).status, 201);
-  ASSERT_EQ(s.post(prices, {{"unitPrice", 42.5}, {"effectiveAt", "2024-10-05T09:00:00Z"}}).status, 201);
+  ASSERT_EQ(s.post(prices, {{"unitPrice", 40}, {"effectiveAt", "2024-09-30T21:00:00.000Z"}}).status,
+            201);
+  ASSERT_EQ(s.post(prices, {{"unitPrice", 42.5}, {"effectiveAt", "2024-10-05T09:00:00Z"}}).status,
+            201);
   auto now = s.post(prices, {{"unitPrice", 45.25}});
   ASSERT_EQ(now.status, 201);
   // A price set to take effect tomorrow is not the current one yet.
@@ -85,15 +91,17 @@ TEST(Products, CurrentPriceIsTheLatestInForceAndHistoryListsChangesInRange) {
   EXPECT_EQ(s.get(prices + "?from=2024-10-02&to=2024-10-01").details(),
             (std::vector<std::string>{"from: must not be after to"}));
 
-  auto history = s.get("/api/v1/analytics/prices?productId=" + id + "&from=2024-10-02&to=2024-10-31");
+  auto history =
+      s.get("/api/v1/analytics/prices?productId=" + id + "&from=2024-10-02&to=2024-10-31");
   ASSERT_EQ(history.status, 200) << history.body.dump();
   EXPECT_EQ(history.data()["priceAtStart"], 40);
   ASSERT_EQ(history.data()["marketPrices"].size(), 1u);
   EXPECT_EQ(history.data()["marketPrices"][0]["unitPrice"], 42.5);
 
   auto refused = s.post(prices, {{"unitPrice", 0}, {"effectiveAt", "yesterday"}});
-  EXPECT_EQ(refused.details(), (std::vector<std::string>{"unitPrice: must be greater than 0",
-                                                         "effectiveAt: must be an ISO-8601 instant"}));
+  EXPECT_EQ(refused.details(),
+            (std::vector<std::string>{"unitPrice: must be greater than 0",
+                                      "effectiveAt: must be an ISO-8601 instant"}));
   EXPECT_EQ(s.post("/api/v1/products/77/prices", {{"unitPrice", 1}}).key(), "PRODUCT_NOT_FOUND");
 }
 

@@ -281,8 +281,6 @@ std::vector<db::MigrationStep> api_schema_steps() {
           analytics_totals_step()};
 }
 
-void register_api_schema(db::Migrations& migrations) {
-  migrations.add("api", api_schema_steps());
-}
+void register_api_schema(db::Migrations& migrations) { migrations.add("api", api_schema_steps()); }
 
 }  // namespace ledgora::api

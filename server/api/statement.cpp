@@ -36,14 +36,17 @@ struct Opening {
 Outcome<Opening> opening(db::Database& db, const std::string& org, int64_t cp,
                          const std::string& from) {
   Opening o;
-  LEDGORA_TRY(auto entries, db.prepare(
-      "SELECT product_id, "
-      " wide_sum(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
-      "   WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END), "
-      " wide_sum(CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN -payable_weight "
-      "   ELSE 0 END) "
-      "FROM ledger_entries INDEXED BY ledger_by_counterparty "
-      "WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date < ?3 GROUP BY product_id"));
+  LEDGORA_TRY(
+      auto entries,
+      db.prepare(
+          "SELECT product_id, "
+          " wide_sum(CASE type WHEN 'purchase' THEN amount WHEN 'collection' THEN amount "
+          "   WHEN 'sale' THEN -amount WHEN 'payout' THEN -amount ELSE 0 END), "
+          " wide_sum(CASE type WHEN 'deposit' THEN payable_weight WHEN 'purchase' THEN "
+          "-payable_weight "
+          "   ELSE 0 END) "
+          "FROM ledger_entries INDEXED BY ledger_by_counterparty "
+          "WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date < ?3 GROUP BY product_id"));
   entries.bind(1, org).bind(2, cp).bind(3, from);
   while (true) {
     LEDGORA_TRY(bool row, entries.step());
@@ -51,9 +54,10 @@ Outcome<Opening> opening(db::Database& db, const std::string& org, int64_t cp,
     o.balance += get_wide_sum(entries, 1);
     if (!entries.is_null(0)) o.custody[entries.get_int64(0)] += get_wide_sum(entries, 2);
   }
-  LEDGORA_TRY(auto vat, db.prepare(
-      "SELECT wide_sum(vat_amount) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 "
-      "AND invoice_date < ?3"));
+  LEDGORA_TRY(
+      auto vat,
+      db.prepare("SELECT wide_sum(vat_amount) FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 "
+                 "AND invoice_date < ?3"));
   vat.bind(1, org).bind(2, cp).bind(3, from);
   LEDGORA_TRY(bool has, vat.step());
   if (has) o.balance -= get_wide_sum(vat, 0);
@@ -63,20 +67,34 @@ Outcome<Opening> opening(db::Database& db, const std::string& org, int64_t cp,
 Outcome<std::vector<Line>> read_lines(db::Database& db, const std::string& org, int64_t cp,
                                       const std::string& from, const std::string& to) {
   std::vector<Line> lines;
-  LEDGORA_TRY(auto e, db.prepare(
-      "SELECT id, type, version, entry_date, created_at, product_id, gross_weight, yield_rate, "
-      "payable_weight, unit_price, amount, base_yield_rate, invoice_id, voucher_no, notes "
-      "FROM ledger_entries WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date >= ?3 "
-      "AND entry_date <= ?4 ORDER BY entry_date, id"));
+  LEDGORA_TRY(
+      auto e,
+      db.prepare(
+          "SELECT id, type, version, entry_date, created_at, product_id, gross_weight, yield_rate, "
+          "payable_weight, unit_price, amount, base_yield_rate, invoice_id, voucher_no, notes "
+          "FROM ledger_entries WHERE org_id = ?1 AND counterparty_id = ?2 AND entry_date >= ?3 "
+          "AND entry_date <= ?4 ORDER BY entry_date, id"));
   e.bind(1, org).bind(2, cp).bind(3, from).bind(4, to);
   while (true) {
     LEDGORA_TRY(bool row, e.step());
     if (!row) break;
-    Line l{e.get_int64(0), e.get_string(1), e.get_int64(2), e.get_string(3), e.get_int64(4),
-           e.get_optional_int64(5), e.get_optional_int64(6), e.get_optional_int64(7),
-           e.get_optional_int64(8), e.get_optional_int64(9), e.get_optional_int64(10),
-           e.get_optional_int64(11), e.get_optional_int64(12), e.get_optional_string(13),
-           e.get_optional_string(14), std::nullopt, std::nullopt};
+    Line l{e.get_int64(0),
+           e.get_string(1),
+           e.get_int64(2),
+           e.get_string(3),
+           e.get_int64(4),
+           e.get_optional_int64(5),
+           e.get_optional_int64(6),
+           e.get_optional_int64(7),
+           e.get_optional_int64(8),
+           e.get_optional_int64(9),
+           e.get_optional_int64(10),
+           e.get_optional_int64(11),
+           e.get_optional_int64(12),
+           e.get_optional_string(13),
+           e.get_optional_string(14),
+           std::nullopt,
+           std::nullopt};
     const int64_t kg = l.payable.value_or(0), money = l.amount.value_or(0);
     if (l.type == "deposit") l.weight_delta = kg;
     if (l.type == "purchase") l.weight_delta = -kg;
@@ -84,10 +102,12 @@ Outcome<std::vector<Line>> read_lines(db::Database& db, const std::string& org, 
     if (l.type == "sale" || l.type == "payout") l.balance_delta = -money;
     lines.push_back(std::move(l));
   }
-  LEDGORA_TRY(auto i, db.prepare(
-      "SELECT id, version, invoice_date, created_at, vat_rate, vat_amount, invoice_no, notes "
-      "FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 AND invoice_date >= ?3 "
-      "AND invoice_date <= ?4"));
+  LEDGORA_TRY(
+      auto i,
+      db.prepare(
+          "SELECT id, version, invoice_date, created_at, vat_rate, vat_amount, invoice_no, notes "
+          "FROM invoices WHERE org_id = ?1 AND buyer_id = ?2 AND invoice_date >= ?3 "
+          "AND invoice_date <= ?4"));
   i.bind(1, org).bind(2, cp).bind(3, from).bind(4, to);
   while (true) {
     LEDGORA_TRY(bool row, i.step());
@@ -147,27 +167,48 @@ Outcome<Reply> statement(Request& r) {
       adjustment = *l.payable - *l.gross;
     }
     w.begin_object()
-        .key("id").id(l.id)
-        .key("type").string(l.type)
-        .key("version").integer(l.version)
-        .key("entryDate").string(l.date)
-        .key("counterpartyId").id(cp)
-        .key("productId").id(l.product_id)
-        .key("grossWeightKg").decimal(l.gross)
-        .key("yieldRate").decimal(l.yield)
-        .key("payableWeightKg").decimal(l.payable)
-        .key("unitPrice").decimal(l.price)
-        .key("amount").decimal(l.amount)
-        .key("baseYieldRate").decimal(l.base_yield)
-        .key("voucherNo").string(l.voucher)
-        .key("notes").string(l.notes)
-        .key("invoiceId").id(l.invoice_id)
-        .key("createdAt").string(format_instant(l.created_at))
-        .key("yieldAdjustmentKg").decimal(adjustment)
-        .key("weightDeltaKg").decimal(l.weight_delta)
-        .key("runningDepositKg").decimal(running_kg)
-        .key("balanceDelta").decimal(l.balance_delta)
-        .key("runningBalance").decimal(balance)
+        .key("id")
+        .id(l.id)
+        .key("type")
+        .string(l.type)
+        .key("version")
+        .integer(l.version)
+        .key("entryDate")
+        .string(l.date)
+        .key("counterpartyId")
+        .id(cp)
+        .key("productId")
+        .id(l.product_id)
+        .key("grossWeightKg")
+        .decimal(l.gross)
+        .key("yieldRate")
+        .decimal(l.yield)
+        .key("payableWeightKg")
+        .decimal(l.payable)
+        .key("unitPrice")
+        .decimal(l.price)
+        .key("amount")
+        .decimal(l.amount)
+        .key("baseYieldRate")
+        .decimal(l.base_yield)
+        .key("voucherNo")
+        .string(l.voucher)
+        .key("notes")
+        .string(l.notes)
+        .key("invoiceId")
+        .id(l.invoice_id)
+        .key("createdAt")
+        .string(format_instant(l.created_at))
+        .key("yieldAdjustmentKg")
+        .decimal(adjustment)
+        .key("weightDeltaKg")
+        .decimal(l.weight_delta)
+        .key("runningDepositKg")
+        .decimal(running_kg)
+        .key("balanceDelta")
+        .decimal(l.balance_delta)
+        .key("runningBalance")
+        .decimal(balance)
         .end_object();
   }
   w.end_array();

@@ -91,7 +91,8 @@ Response TestServer::send(const std::string& method, const std::string& path,
   if (method == "POST") {
     return to_response(client.Post(path.c_str(), headers, body, "application/json"));
   }
-  if (method == "PUT") return to_response(client.Put(path.c_str(), headers, body, "application/json"));
+  if (method == "PUT")
+    return to_response(client.Put(path.c_str(), headers, body, "application/json"));
   if (method == "DELETE") return to_response(client.Delete(path.c_str(), headers));
   if (method == "OPTIONS") return to_response(client.Options(path.c_str(), headers));
   return {};

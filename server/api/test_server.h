@@ -8,11 +8,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "api/api.h"
 #include "db/test_support.h"
@@ -57,11 +56,11 @@ class TestServer {
 
   Response get(const std::string& path, const Identity& who = {});
   Response post(const std::string& path, const nlohmann::json& body, const Identity& who = {});
-  Response put(const std::string& path, const nlohmann::json& body,
-               std::optional<int64_t> if_match, const Identity& who = {});
+  Response put(const std::string& path, const nlohmann::json& body, std::optional<int64_t> if_match,
+               const Identity& who = {});
   Response del(const std::string& path, std::optional<int64_t> if_match, const Identity& who = {});
-  Response send(const std::string& method, const std::string& path,
-                const httplib::Headers& headers, const std::string& body = {});
+  Response send(const std::string& method, const std::string& path, const httplib::Headers& headers,
+                const std::string& body = {});
 
  private:
   db::testing::TempDir dir_;

@@ -110,10 +110,10 @@ std::optional<int64_t> BodyReader::hundredths(std::string_view field, NumberRule
     return std::nullopt;
   }
   if (rule.max_hundredths && *h > *rule.max_hundredths) {
-    add(std::string(field), *rule.max_hundredths == 10000
-                                ? std::string(kAtMost100)
-                                : "must be less than or equal to " +
-                                      decimal_json(*rule.max_hundredths).dump());
+    add(std::string(field),
+        *rule.max_hundredths == 10000
+            ? std::string(kAtMost100)
+            : "must be less than or equal to " + decimal_json(*rule.max_hundredths).dump());
     return std::nullopt;
   }
   return h;

@@ -9,12 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "api/api_error.h"
 #include "api/calendar.h"
@@ -24,7 +23,7 @@ namespace ledgora::api {
 
 struct NumberRule {
   bool required = false;
-  bool positive = false;                 // > 0
+  bool positive = false;                  // > 0
   std::optional<int64_t> max_hundredths;  // e.g. 10000 for "at most 100"
 };
 

@@ -10,10 +10,15 @@ TEST(Validation, JsonNumbersBecomeExactHundredths) {
     double in;
     std::optional<int64_t> out;
   } cases[] = {
-      {1234.55, 123455}, {0.29, 29},     {0.1, 10},        {100, 10000},
+      {1234.55, 123455},
+      {0.29, 29},
+      {0.1, 10},
+      {100, 10000},
       {1.005, std::nullopt},  // three decimals
-      {0.333, std::nullopt},  {1e12, std::nullopt},  // 13 integer digits
-      {999999999999.99, 99999999999999}, {-2.5, -250},
+      {0.333, std::nullopt},
+      {1e12, std::nullopt},  // 13 integer digits
+      {999999999999.99, 99999999999999},
+      {-2.5, -250},
   };
   for (const auto& c : cases) EXPECT_EQ(to_hundredths(c.in), c.out) << c.in;
 }

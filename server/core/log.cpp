@@ -42,9 +42,8 @@ std::string iso_now() {
 }  // namespace
 
 void log_line(LogLevel level, std::string_view component, nlohmann::json fields) {
-  nlohmann::json line = {{"ts", iso_now()},
-                         {"level", level_name(level)},
-                         {"component", std::string(component)}};
+  nlohmann::json line = {
+      {"ts", iso_now()}, {"level", level_name(level)}, {"component", std::string(component)}};
   if (!current_request_id.empty()) line["requestId"] = current_request_id;
   if (fields.is_object()) {
     for (auto& [key, value] : fields.items()) line[key] = std::move(value);

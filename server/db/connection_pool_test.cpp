@@ -54,7 +54,10 @@ TEST(ConnectionPool, ConcurrentWritersAllLand) {
     threads.emplace_back([&] {
       for (int i = 0; i < kWrites; ++i) {
         auto lease = pool.acquire();
-        if (!lease) { ++failures; continue; }
+        if (!lease) {
+          ++failures;
+          continue;
+        }
         auto tx = Transaction::begin(**lease);
         if (!tx || !(**lease).exec("INSERT INTO t VALUES(1)") || !tx->commit()) ++failures;
       }

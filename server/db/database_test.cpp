@@ -29,9 +29,10 @@ TEST(Database, ForeignKeysAreEnforced) {
   testing::TempDir dir;
   auto db = Database::open(dir.file("a.db"));
   ASSERT_TRUE(db.ok());
-  ASSERT_TRUE(db->exec("CREATE TABLE p(id INTEGER PRIMARY KEY);"
-                       "CREATE TABLE c(id INTEGER PRIMARY KEY, p INTEGER NOT NULL REFERENCES p(id))")
-                  .ok());
+  ASSERT_TRUE(
+      db->exec("CREATE TABLE p(id INTEGER PRIMARY KEY);"
+               "CREATE TABLE c(id INTEGER PRIMARY KEY, p INTEGER NOT NULL REFERENCES p(id))")
+          .ok());
   auto s = db->exec("INSERT INTO c(id, p) VALUES(1, 42)");
   ASSERT_FALSE(s.ok());
   EXPECT_TRUE(is_constraint_violation(s.error()));

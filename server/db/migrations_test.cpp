@@ -81,7 +81,9 @@ TEST(Migrations, CodeStepsRunInTheStepsTransaction) {
 // procedure does; `copy` selects the rows that survive.
 std::string rebuild_parent(const std::string& copy) {
   return "CREATE TABLE p_new(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
-         "INSERT INTO p_new(id, name) " + copy + ";"
+         "INSERT INTO p_new(id, name) " +
+         copy +
+         ";"
          "DROP TABLE p; ALTER TABLE p_new RENAME TO p;";
 }
 
@@ -120,9 +122,13 @@ TEST_F(RebuildTest, RebuildingAReferencedTableKeepsRowsIdsAndReferences) {
   // With enforcement on, dropping the referenced table fails.
   ASSERT_FALSE(apply_second(MigrationStep(rebuild_parent("SELECT id, name FROM p"))).ok());
 
-  ASSERT_TRUE(apply_second(MigrationStep::rebuilding_tables(rebuild_parent("SELECT id, name FROM p"))).ok());
+  ASSERT_TRUE(
+      apply_second(MigrationStep::rebuilding_tables(rebuild_parent("SELECT id, name FROM p")))
+          .ok());
   EXPECT_EQ(count("SELECT count(*) FROM c JOIN p ON p.id = c.p_id"), 2);
-  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name = 'p' AND sql LIKE '%AUTOINCREMENT%'"), 1);
+  EXPECT_EQ(
+      count("SELECT count(*) FROM sqlite_master WHERE name = 'p' AND sql LIKE '%AUTOINCREMENT%'"),
+      1);
   // The next id follows the highest one kept, and enforcement is back on.
   ASSERT_TRUE(db_->exec("INSERT INTO p(name) VALUES('next')").ok());
   EXPECT_EQ(db_->last_insert_rowid(), 8);
@@ -130,7 +136,8 @@ TEST_F(RebuildTest, RebuildingAReferencedTableKeepsRowsIdsAndReferences) {
 }
 
 TEST_F(RebuildTest, ARebuildThatLeavesADanglingReferenceIsRolledBack) {
-  auto s = apply_second(MigrationStep::rebuilding_tables(rebuild_parent("SELECT id, name FROM p WHERE id = 3")));
+  auto s = apply_second(
+      MigrationStep::rebuilding_tables(rebuild_parent("SELECT id, name FROM p WHERE id = 3")));
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.error().message.find("foreign key violation in table c"), std::string::npos);
   EXPECT_EQ(Migrations::applied(*db_, "api").value(), 1);

@@ -59,9 +59,9 @@ Statement& Statement::bind(int index, std::string_view value) {
 
 Statement& Statement::bind(int index, Blob value) {
   if (index > 0) {
-    check_bind(sqlite3_bind_blob64(stmt_, index, value.bytes.data(), value.bytes.size(),
-                                   SQLITE_TRANSIENT),
-               index);
+    check_bind(
+        sqlite3_bind_blob64(stmt_, index, value.bytes.data(), value.bytes.size(), SQLITE_TRANSIENT),
+        index);
   }
   return *this;
 }

@@ -42,7 +42,9 @@ class Statement {
   Statement& bind(int index, double value);
   Statement& bind(int index, std::string_view value);
   Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
-  Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+  Statement& bind(int index, const std::string& value) {
+    return bind(index, std::string_view(value));
+  }
   Statement& bind(int index, Blob value);
   Statement& bind(int index, std::nullptr_t);
   Statement& bind(int index, bool value) { return bind(index, static_cast<int64_t>(value)); }

@@ -27,7 +27,9 @@ TEST_F(StatementTest, RoundTripsEveryTypeByIndexAndName) {
   auto insert = db_->prepare("INSERT INTO t(name, amount, ratio) VALUES(:name, ?2, ?3)");
   ASSERT_TRUE(insert.ok());
   // Text with an embedded quote and NUL-free UTF-8 must come back byte for byte.
-  insert->bind(":name", std::string("Fındık 'A'")).bind(2, int64_t{9'007'199'254'740'993}).bind(3, 0.5);
+  insert->bind(":name", std::string("Fındık 'A'"))
+      .bind(2, int64_t{9'007'199'254'740'993})
+      .bind(3, 0.5);
   ASSERT_TRUE(insert->run().ok());
   insert->reset();
   insert->bind(":name", "second").bind(2, nullptr).bind(3, std::optional<double>());

@@ -20,7 +20,8 @@ using clerk_fapi::HeaderList;
 class ClerkFetchTest : public testing::Test {
  protected:
   void SetUp() override {
-    auto config = clerk_fapi::make_relay_config("127.0.0.1", ".clerk.accounts.dev", server_.ca_pem());
+    auto config =
+        clerk_fapi::make_relay_config("127.0.0.1", ".clerk.accounts.dev", server_.ca_pem());
     ASSERT_TRUE(config.ok()) << config.error().message;
     config_ = std::move(config).value();
   }

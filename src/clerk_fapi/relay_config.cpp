@@ -51,10 +51,9 @@ ledgora::Result<RelayConfig> make_relay_config(std::string production_host, std:
 }
 
 const ledgora::Result<RelayConfig>& build_relay_config() {
-  static const ledgora::Result<RelayConfig> config =
-      make_relay_config(std::string(ledgora::settings::kFAPI_PRODUCTION_HOST),
-                        std::string(ledgora::settings::kFAPI_DEV_SUFFIX),
-                        ledgora::settings::kLOCAL_CA_PEM);
+  static const ledgora::Result<RelayConfig> config = make_relay_config(
+      std::string(ledgora::settings::kFAPI_PRODUCTION_HOST),
+      std::string(ledgora::settings::kFAPI_DEV_SUFFIX), ledgora::settings::kLOCAL_CA_PEM);
   return config;
 }
 

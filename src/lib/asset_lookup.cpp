@@ -48,14 +48,22 @@ const AssetEntry* find_asset(std::span<const AssetEntry> table, std::string_view
 
 std::string_view mime_type_for(std::string_view path) {
   static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-      {".html", "text/html"},         {".js", "text/javascript"},
-      {".mjs", "text/javascript"},    {".css", "text/css"},
-      {".json", "application/json"},  {".svg", "image/svg+xml"},
-      {".png", "image/png"},          {".ico", "image/vnd.microsoft.icon"},
-      {".jpg", "image/jpeg"},         {".jpeg", "image/jpeg"},
-      {".webp", "image/webp"},        {".woff2", "font/woff2"},
-      {".woff", "font/woff"},         {".ttf", "font/ttf"},
-      {".txt", "text/plain"},         {".wasm", "application/wasm"},
+      {".html", "text/html"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
+      {".json", "application/json"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".ico", "image/vnd.microsoft.icon"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".webp", "image/webp"},
+      {".woff2", "font/woff2"},
+      {".woff", "font/woff"},
+      {".ttf", "font/ttf"},
+      {".txt", "text/plain"},
+      {".wasm", "application/wasm"},
       {".webmanifest", "application/manifest+json"},
   };
   const size_t slash = path.rfind('/');

@@ -13,8 +13,8 @@ namespace {
 class AssetLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* path : {"/_app/x.js", "/about.html", "/docs/index.html", "/index.html",
-                             "/robots.txt"}) {
+    for (const char* path :
+         {"/_app/x.js", "/about.html", "/docs/index.html", "/index.html", "/robots.txt"}) {
       add(path, std::string("body of ") + path);
     }
   }
@@ -42,13 +42,13 @@ TEST_F(AssetLookupTest, FollowsTheServingOrder) {
     const char* request;
     const char* served;
   } cases[] = {
-      {"/_app/x.js", "/_app/x.js"},           // exact entry
-      {"/about", "/about.html"},              // P.html
-      {"/docs", "/docs/index.html"},          // P/index.html
-      {"/customers/42", "/index.html"},       // client-side route
-      {"/favicon.ico", "/index.html"},        // missing file
-      {"/", "/index.html"},                   // "/" + "/index.html" is not an entry; fallback
-      {"robots.txt", "/robots.txt"},          // tolerated without the leading slash
+      {"/_app/x.js", "/_app/x.js"},      // exact entry
+      {"/about", "/about.html"},         // P.html
+      {"/docs", "/docs/index.html"},     // P/index.html
+      {"/customers/42", "/index.html"},  // client-side route
+      {"/favicon.ico", "/index.html"},   // missing file
+      {"/", "/index.html"},              // "/" + "/index.html" is not an entry; fallback
+      {"robots.txt", "/robots.txt"},     // tolerated without the leading slash
   };
   for (const auto& c : cases) {
     const AssetEntry* e = find_asset(table_, c.request);

@@ -57,7 +57,7 @@ class ServicesTest : public ::testing::Test {
     register_platform_services(table_, bridge_, shell_, identity_);
     register_process_service(table_);
     register_close_commands(table_, close_guard_);  // as Application::build does
-    commands::register_print_to_pdf(table_);         // as run() does with --automation
+    commands::register_print_to_pdf(table_);        // as run() does with --automation
     // As the setup hook does.
     EXPECT_TRUE(commands::register_updater(table_, {.endpoints = {"https://127.0.0.1:1/x"}}).ok());
   }

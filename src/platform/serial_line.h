@@ -14,7 +14,7 @@ namespace ledgora::platform {
 enum class Parity { kNone, kEven, kOdd };
 
 struct LineSettings {
-  int baud = 9600;  // 1200 … 115200
+  int baud = 9600;    // 1200 … 115200
   int data_bits = 8;  // 7 or 8
   Parity parity = Parity::kNone;
   int stop_bits = 1;  // 1 or 2

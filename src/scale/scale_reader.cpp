@@ -8,12 +8,12 @@
 namespace ledgora::scale {
 
 nlohmann::json to_json(const ScaleReading& reading) {
-  return {{"weight", (reading.negative ? "-" : "") + reading.kg},
-          {"stable", reading.stable},
-          {"net", reading.net},
-          {"at", std::chrono::duration_cast<std::chrono::milliseconds>(
-                     reading.at.time_since_epoch())
-                     .count()}};
+  return {
+      {"weight", (reading.negative ? "-" : "") + reading.kg},
+      {"stable", reading.stable},
+      {"net", reading.net},
+      {"at", std::chrono::duration_cast<std::chrono::milliseconds>(reading.at.time_since_epoch())
+                 .count()}};
 }
 
 Result<std::unique_ptr<ScaleReader>> ScaleReader::open(const std::string& device,
@@ -55,7 +55,8 @@ void ScaleReader::run() {
       return;
     }
     const std::size_t overlong_before = splitter.overlong_lines();
-    splitter.feed(std::string_view(buffer.data(), *n), [this](std::string_view l) { take_line(l); });
+    splitter.feed(std::string_view(buffer.data(), *n),
+                  [this](std::string_view l) { take_line(l); });
     unreadable_ += splitter.overlong_lines() - overlong_before;
     std::chrono::steady_clock::time_point last;
     bool have_weight;

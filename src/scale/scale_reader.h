@@ -46,8 +46,8 @@ class ScaleReader {
 
   struct Events {
     std::function<void(const ScaleReading&)> reading;
-    std::function<void()> silent;                // no weight for kSilence
-    std::function<void(const Error&)> ended;     // the device is gone; reading stopped
+    std::function<void()> silent;             // no weight for kSilence
+    std::function<void(const Error&)> ended;  // the device is gone; reading stopped
   };
 
   static Result<std::unique_ptr<ScaleReader>> open(const std::string& device,

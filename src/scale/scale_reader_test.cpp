@@ -176,8 +176,7 @@ TEST(ScaleReader, OpensOnlyTerminalDevicesWithSupportedSettings) {
   }
   FakeIndicator scale;
   Reports reports;
-  const platform::LineSettings bad[] = {
-      {.baud = 1234}, {.data_bits = 6}, {.stop_bits = 3}};
+  const platform::LineSettings bad[] = {{.baud = 1234}, {.data_bits = 6}, {.stop_bits = 3}};
   for (const auto& settings : bad) {
     EXPECT_FALSE(ScaleReader::open(scale.path(), settings, reports.events()));
   }

@@ -25,7 +25,8 @@ constexpr std::array kParities = {ParityName{"none", platform::Parity::kNone},
 
 Result<int> integer_field(const nlohmann::json& json, const char* key) {
   const auto it = json.find(key);
-  if (it == json.end() || !it->is_number_integer()) return make_error(std::string(key) + " must be an integer");
+  if (it == json.end() || !it->is_number_integer())
+    return make_error(std::string(key) + " must be an integer");
   return it->get<int>();
 }
 
@@ -56,8 +57,8 @@ Result<ScaleSettings> settings_from_json(const nlohmann::json& json) {
                              return parity->get<std::string>() == p.name;
                            });
   if (named == kParities.end()) return make_error("parity must be none, even or odd");
-  settings.line = {.baud = *baud, .data_bits = *data_bits, .parity = named->parity,
-                   .stop_bits = *stop_bits};
+  settings.line = {
+      .baud = *baud, .data_bits = *data_bits, .parity = named->parity, .stop_bits = *stop_bits};
   return settings;
 }
 

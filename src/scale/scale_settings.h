@@ -27,6 +27,7 @@ nlohmann::json to_json(const ScaleSettings& settings);
 // holds something else than settings.
 Result<std::optional<ScaleSettings>> load_settings(const std::filesystem::path& file);
 // Replaces the file whole (a reader never sees half of it); nullopt removes it.
-Status save_settings(const std::filesystem::path& file, const std::optional<ScaleSettings>& settings);
+Status save_settings(const std::filesystem::path& file,
+                     const std::optional<ScaleSettings>& settings);
 
 }  // namespace ledgora::scale

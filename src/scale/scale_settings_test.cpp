@@ -1,7 +1,6 @@
 #include "scale/scale_settings.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -10,13 +9,16 @@ namespace ledgora::scale {
 namespace {
 
 nlohmann::json valid() {
-  return {{"device", "/dev/ttyUSB0"}, {"baud", 9600}, {"dataBits", 8}, {"parity", "none"},
+  return {{"device", "/dev/ttyUSB0"},
+          {"baud", 9600},
+          {"dataBits", 8},
+          {"parity", "none"},
           {"stopBits", 1}};
 }
 
 TEST(ScaleSettings, SavedSettingsComeBackAndRemovingMeansNoScale) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("ledgora-scale-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("ledgora-scale-" + std::to_string(::getpid()));
   const auto file = dir / "ledgora" / "scale.json";
   EXPECT_FALSE(load_settings(file)->has_value());
   auto json = valid();

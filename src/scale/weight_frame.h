@@ -15,9 +15,9 @@
 namespace ledgora::scale {
 
 struct WeightFrame {
-  std::string kg;                // unsigned decimal, e.g. "1234.5", "0.0125"
-  bool negative = false;         // never set for a zero
-  std::optional<bool> stable;    // unknown in the bare form
+  std::string kg;              // unsigned decimal, e.g. "1234.5", "0.0125"
+  bool negative = false;       // never set for a zero
+  std::optional<bool> stable;  // unknown in the bare form
   bool net = false;
 };
 

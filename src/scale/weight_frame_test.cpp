@@ -40,13 +40,13 @@ TEST(WeightFrame, ReadsTheCommonFormsExactly) {
 }
 
 TEST(WeightFrame, AnythingElseIsNotAWeight) {
-  for (const char* line : {
-           "", "kg", "ST,GS,kg", "OL,GS,+9999999.9kg",  // overload
-           "ST,TR,+0000010.0kg",                          // tare, not a load
-           "ST,GS,+12.5lb", "ST,GS,+12.5", "ST,GS,+12..5kg", "ST,GS,+12.kg", "ST,GS,+.kg",
-           "ST,GS,+1234567890123kg",                      // more digits than any indicator
-           "ST,+12kg", "ST,GS,NT,+12kg", "st,gs,+12kg", "ST,GS,++12kg", "ST,GS,+12 kg x",
-           "\x01\x02\xff", "12,5 kg"}) {
+  for (const char* line :
+       {"", "kg", "ST,GS,kg", "OL,GS,+9999999.9kg",  // overload
+        "ST,TR,+0000010.0kg",                        // tare, not a load
+        "ST,GS,+12.5lb", "ST,GS,+12.5", "ST,GS,+12..5kg", "ST,GS,+12.kg", "ST,GS,+.kg",
+        "ST,GS,+1234567890123kg",  // more digits than any indicator
+        "ST,+12kg", "ST,GS,NT,+12kg", "st,gs,+12kg", "ST,GS,++12kg", "ST,GS,+12 kg x",
+        "\x01\x02\xff", "12,5 kg"}) {
     SCOPED_TRACE(line);
     EXPECT_FALSE(parse_weight_frame(line).has_value());
   }

@@ -12,8 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -119,9 +119,10 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const auto period = std::chrono::duration<double>(1.0 / o.rate);
   while (true) {
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto [kg, stable] = o.pattern == "cycle" ? cycle(t, o.weight)
-                                                   : std::pair<double, bool>{o.weight, true};
+    const double t =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto [kg, stable] =
+        o.pattern == "cycle" ? cycle(t, o.weight) : std::pair<double, bool>{o.weight, true};
     const std::string text = frame(o, kg, stable);
     if (::write(fd, text.data(), text.size()) < 0 && errno != EAGAIN) {
       std::perror("write");

@@ -212,8 +212,8 @@ fs::path pack(const Folder& folder, const std::string& top,
   write(root / top / "share" / "applications" / "ledgora.desktop", "[Desktop Entry]\n");
   fs::create_symlink("../lib/ledgora/ledgora_desktop", root / top / "bin" / "ledgora");
   const fs::path archive = folder / (top + ".tar.gz");
-  const Outcome packed =
-      run(folder, "tar -czf " + quoted(archive) + " -C " + quoted(root) + " " + quoted(fs::path(top)));
+  const Outcome packed = run(
+      folder, "tar -czf " + quoted(archive) + " -C " + quoted(root) + " " + quoted(fs::path(top)));
   EXPECT_EQ(packed.status, 0) << packed.output;
   return archive;
 }

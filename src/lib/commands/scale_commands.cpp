@@ -64,8 +64,10 @@ class OpenScales {
             [context, channel](const scale::ScaleReading& r) {
               context->send_to_channel(channel, {{"event", "Reading"}, {"data", to_json(r)}});
             },
-        .silent = [context,
-                   channel] { context->send_to_channel(channel, {{"event", "Silent"}}); },
+        .silent =
+            [context, channel] {
+              context->send_to_channel(channel, {{"event", "Silent"}});
+            },
         .ended =
             [this, context, channel, device](const Error& e) {
               context->send_to_channel(channel,

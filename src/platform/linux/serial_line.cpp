@@ -40,8 +40,8 @@ bool is_terminal_path(std::string_view path) {
 }
 
 Result<speed_t> speed_of(int baud) {
-  static const std::map<int, speed_t> speeds = {{1200, B1200},   {2400, B2400},   {4800, B4800},
-                                                {9600, B9600},   {19200, B19200}, {38400, B38400},
+  static const std::map<int, speed_t> speeds = {{1200, B1200},   {2400, B2400},    {4800, B4800},
+                                                {9600, B9600},   {19200, B19200},  {38400, B38400},
                                                 {57600, B57600}, {115200, B115200}};
   const auto it = speeds.find(baud);
   if (it == speeds.end()) return make_error("unsupported baud rate " + std::to_string(baud));
@@ -56,7 +56,8 @@ Status configure(int fd, const LineSettings& settings) {
   if (settings.stop_bits != 1 && settings.stop_bits != 2)
     return make_error("stop bits must be 1 or 2");
   termios tio{};
-  if (tcgetattr(fd, &tio) != 0) return make_error("cannot read the line settings: " + system_text(errno));
+  if (tcgetattr(fd, &tio) != 0)
+    return make_error("cannot read the line settings: " + system_text(errno));
   cfmakeraw(&tio);
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
   tio.c_cflag |= CLOCAL | CREAD | (settings.data_bits == 7 ? CS7 : CS8);
@@ -94,7 +95,7 @@ Result<SerialLine> SerialLine::open(const std::string& path, const LineSettings&
   const int fd = ::open(real.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return make_error(path + ": " + system_text(errno));
   SerialLine line(fd);
-  struct stat info{};
+  struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !isatty(fd))
     return make_error(path + ": not a terminal device");
   if (auto st = configure(fd, settings); !st) return make_error(path + ": " + st.error().message);
