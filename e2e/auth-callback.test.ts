@@ -72,10 +72,18 @@ describe('auth_callback_listen', () => {
 		assert.match(answer.body, /<h1 style="font-size:20px">Giriş tamamlandı<\/h1>/);
 
 		await browser.waitUntil(
-			async () => (await browser.execute(() => (window as unknown as { __callbacks: { event: string; payload: unknown }[] }).__callbacks.length)) > 0,
+			async () =>
+				(await browser.execute(
+					() =>
+						(window as unknown as { __callbacks: { event: string; payload: unknown }[] })
+							.__callbacks.length
+				)) > 0,
 			{ timeout: 10_000, timeoutMsg: 'auth-callback did not arrive' }
 		);
-		const events = await browser.execute(() => (window as unknown as { __callbacks: { event: string; payload: unknown }[] }).__callbacks);
+		const events = await browser.execute(
+			() =>
+				(window as unknown as { __callbacks: { event: string; payload: unknown }[] }).__callbacks
+		);
 		assert.equal(events.length, 1);
 		assert.equal(events[0].event, 'auth-callback');
 		assert.equal(events[0].payload, query);

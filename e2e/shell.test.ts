@@ -125,12 +125,19 @@ describe('command bridge', () => {
 			payload: { n: 1, text: 'çğış' }
 		});
 		await browser.waitUntil(
-			async () => (await browser.execute(() => (window as unknown as { __events: { event: string; payload: unknown }[] }).__events.length)) > 0,
+			async () =>
+				(await browser.execute(
+					() =>
+						(window as unknown as { __events: { event: string; payload: unknown }[] }).__events
+							.length
+				)) > 0,
 			{
 				timeout: 5_000
 			}
 		);
-		const [event] = await browser.execute(() => (window as unknown as { __events: { event: string; payload: unknown }[] }).__events);
+		const [event] = await browser.execute(
+			() => (window as unknown as { __events: { event: string; payload: unknown }[] }).__events
+		);
 		assert.deepEqual(event, {
 			event: 'e2e-ping',
 			id: listened.ok ? listened.value : -1,
@@ -178,7 +185,12 @@ describe('command bridge', () => {
 
 	it('refuses a message that bypasses the bridge script', async () => {
 		await browser.execute(() => {
-			const w = window as unknown as { __bypass: unknown; webkit: { messageHandlers: { ledgora: { postMessage(message: string): Promise<unknown> } } } };
+			const w = window as unknown as {
+				__bypass: unknown;
+				webkit: {
+					messageHandlers: { ledgora: { postMessage(message: string): Promise<unknown> } };
+				};
+			};
 			w.__bypass = null;
 			w.webkit.messageHandlers.ledgora
 				.postMessage(JSON.stringify({ cmd: 'app_version', args: {} }))
@@ -188,12 +200,17 @@ describe('command bridge', () => {
 				);
 		});
 		await browser.waitUntil(
-			async () => (await browser.execute(() => (window as unknown as { __bypass: unknown[] | null }).__bypass)) !== null,
+			async () =>
+				(await browser.execute(
+					() => (window as unknown as { __bypass: unknown[] | null }).__bypass
+				)) !== null,
 			{
 				timeout: 5_000
 			}
 		);
-		const outcome = await browser.execute(() => (window as unknown as { __bypass: unknown[] | null }).__bypass);
+		const outcome = await browser.execute(
+			() => (window as unknown as { __bypass: unknown[] | null }).__bypass
+		);
 		assert.equal(outcome[0], 'error');
 		assert.match(outcome[1], /command app_version not allowed outside the main frame/);
 	});

@@ -14,26 +14,59 @@ const testEnv = join(root, 'scripts', 'test-env');
 const suites = {
 	unit_native: {
 		title: 'native (CTest)',
-		cmd: [testEnv, 'ctest', '--test-dir', 'out', '--output-on-failure', '-j2', '--timeout', '300',
-			'--output-junit', join(results, 'native.xml')]
+		cmd: [
+			testEnv,
+			'ctest',
+			'--test-dir',
+			'out',
+			'--output-on-failure',
+			'-j2',
+			'--timeout',
+			'300',
+			'--output-junit',
+			join(results, 'native.xml')
+		]
 	},
 	unit_ui: {
 		title: 'UI (Vitest)',
-		cmd: ['npx', 'vitest', 'run', '--reporter=default', '--reporter=junit',
-			`--outputFile.junit=${join(results, 'ui.xml')}`]
+		cmd: [
+			'npx',
+			'vitest',
+			'run',
+			'--reporter=default',
+			'--reporter=junit',
+			`--outputFile.junit=${join(results, 'ui.xml')}`
+		]
 	},
 	contract: {
 		title: 'auth contract (client library in Chromium)',
-		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-timeout=300000', '--test-reporter=spec',
-			'--test-reporter-destination=stdout', '--test-reporter=junit',
+		cmd: [
+			testEnv,
+			'node',
+			'--test',
+			'--test-concurrency=1',
+			'--test-timeout=300000',
+			'--test-reporter=spec',
+			'--test-reporter-destination=stdout',
+			'--test-reporter=junit',
 			`--test-reporter-destination=${join(results, 'contract.xml')}`,
-			'server/auth/contract/*.test.mjs']
+			'server/auth/contract/*.test.mjs'
+		]
 	},
 	e2e: {
 		title: 'end-to-end (WebDriver)',
-		cmd: [testEnv, 'node', '--test', '--test-concurrency=1', '--test-timeout=300000', '--test-reporter=spec',
-			'--test-reporter-destination=stdout', '--test-reporter=junit',
-			`--test-reporter-destination=${join(results, 'e2e.xml')}`, 'e2e/*.test.*']
+		cmd: [
+			testEnv,
+			'node',
+			'--test',
+			'--test-concurrency=1',
+			'--test-timeout=300000',
+			'--test-reporter=spec',
+			'--test-reporter-destination=stdout',
+			'--test-reporter=junit',
+			`--test-reporter-destination=${join(results, 'e2e.xml')}`,
+			'e2e/*.test.*'
+		]
 	}
 };
 
@@ -44,7 +77,12 @@ const failedSuites = [];
 for (const name of wanted) {
 	const suite = suites[name];
 	if (!suite) throw new Error(`unknown suite ${name}`);
-	if (name === 'e2e' && !(existsSync(join(root, 'e2e')) ? readdirSync(join(root, 'e2e')) : []).some((f) => /\.test\.[mc]?[jt]s$/.test(f))) {
+	if (
+		name === 'e2e' &&
+		!(existsSync(join(root, 'e2e')) ? readdirSync(join(root, 'e2e')) : []).some((f) =>
+			/\.test\.[mc]?[jt]s$/.test(f)
+		)
+	) {
 		console.log(`\n${suite.title}: no tests yet`);
 		continue;
 	}
@@ -59,12 +97,16 @@ for (const name of wanted) {
 	const counts = countJunit(join(results, `${name.replace('unit_', '')}.xml`));
 	if (run.status !== 0 && counts.failed === 0) counts.failed = 1; // crashed before reporting
 	if (run.status !== 0) failedSuites.push(suite.title);
-	console.log(`${suite.title}: ${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
+	console.log(
+		`${suite.title}: ${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`
+	);
 	for (const k of Object.keys(totals)) totals[k] += counts[k];
 }
 
 if (failedSuites.length) console.log(`\nfailed suites: ${failedSuites.join(', ')}`);
-console.log(`\nmake test: ${totals.passed} passed, ${totals.failed} failed, ${totals.skipped} skipped`);
+console.log(
+	`\nmake test: ${totals.passed} passed, ${totals.failed} failed, ${totals.skipped} skipped`
+);
 process.exit(failedSuites.length ? 1 : 0);
 
 function countJunit(file) {

@@ -37,13 +37,18 @@ describe('authorize page in the browser', () => {
 		const attempt = pkce();
 		const page = await browser.context.newPage();
 		const port = callback.address().port;
-		await page.goto(`http://127.0.0.1:${stack.ports.web}/desktop/authorize?port=${port}&state=${attempt.state}&code_challenge=${attempt.challenge}`);
+		await page.goto(
+			`http://127.0.0.1:${stack.ports.web}/desktop/authorize?port=${port}&state=${attempt.state}&code_challenge=${attempt.challenge}`
+		);
 		const callbackArrived = new Promise((resolve) => (received = resolve));
 		// A callback that never comes fails with where the browser stands.
 		const arrived = Promise.race([
 			callbackArrived,
 			new Promise((_, reject) =>
-				setTimeout(() => reject(new Error(`no callback; the page is at ${page.url()}`)), 30_000).unref()
+				setTimeout(
+					() => reject(new Error(`no callback; the page is at ${page.url()}`)),
+					30_000
+				).unref()
 			)
 		]);
 		arrived.catch(() => {}); // tests that expect no callback never wait for it
@@ -59,10 +64,14 @@ describe('authorize page in the browser', () => {
 		assert.equal(url.pathname, '/callback');
 		assert.equal(url.searchParams.get('state'), attempt.state);
 		assert.match(url.searchParams.get('code'), /^[A-Za-z0-9_-]{43}$/);
-		const exchange = await fetch(`http://127.0.0.1:${stack.ports.api}/api/v1/desktop-auth/tickets`, {
-			method: 'POST', headers: { 'content-type': 'application/json' },
-			body: JSON.stringify({ code: url.searchParams.get('code'), codeVerifier: attempt.verifier })
-		});
+		const exchange = await fetch(
+			`http://127.0.0.1:${stack.ports.api}/api/v1/desktop-auth/tickets`,
+			{
+				method: 'POST',
+				headers: { 'content-type': 'application/json' },
+				body: JSON.stringify({ code: url.searchParams.get('code'), codeVerifier: attempt.verifier })
+			}
+		);
 		assert.equal(exchange.status, 200);
 		await page.close();
 	});

@@ -11,7 +11,8 @@ import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
 
 const root = new URL('../../../', import.meta.url).pathname;
-export const serverBinary = process.env.LEDGORA_SERVER ?? join(root, 'out', 'server', 'ledgora-server');
+export const serverBinary =
+	process.env.LEDGORA_SERVER ?? join(root, 'out', 'server', 'ledgora-server');
 export const demoPassword = 'Findik.2024';
 
 const b64url = (buf) => buf.toString('base64url');
@@ -23,8 +24,20 @@ export async function startStack(extraArgs = []) {
 	if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
 	const child = spawn(
 		serverBinary,
-		['serve', '--data', data, '--api-port', '0', '--auth-port', '0', '--web-port', '0',
-			'--updates-port', '0', ...extraArgs],
+		[
+			'serve',
+			'--data',
+			data,
+			'--api-port',
+			'0',
+			'--auth-port',
+			'0',
+			'--web-port',
+			'0',
+			'--updates-port',
+			'0',
+			...extraArgs
+		],
 		{ stdio: ['ignore', 'pipe', 'pipe'] }
 	);
 	const log = [];
@@ -65,10 +78,17 @@ export function pkce() {
 export async function ticketFor(stack, email, password = demoPassword) {
 	const { state, verifier, challenge } = pkce();
 	const form = new URLSearchParams({
-		port: '54321', state, code_challenge: challenge, email, password, action: 'sign_in'
+		port: '54321',
+		state,
+		code_challenge: challenge,
+		email,
+		password,
+		action: 'sign_in'
 	});
 	const res = await fetch(`http://127.0.0.1:${stack.ports.web}/desktop/authorize`, {
-		method: 'POST', body: form, redirect: 'manual'
+		method: 'POST',
+		body: form,
+		redirect: 'manual'
 	});
 	if (res.status !== 303) throw new Error(`authorize answered ${res.status}`);
 	const callback = new URL(res.headers.get('location'));
@@ -79,14 +99,17 @@ export async function ticketFor(stack, email, password = demoPassword) {
 		body: JSON.stringify({ code: callback.searchParams.get('code'), codeVerifier: verifier })
 	});
 	const body = await exchange.json();
-	if (exchange.status !== 200) throw new Error(`exchange answered ${exchange.status}: ${JSON.stringify(body)}`);
+	if (exchange.status !== 200)
+		throw new Error(`exchange answered ${exchange.status}: ${JSON.stringify(body)}`);
 	return body.data;
 }
 
 /** Latest code sent to `email` for `purpose`, from the stack's outbox. */
 export function lastCode(stack, email, purpose) {
 	const lines = readFileSync(join(stack.data, 'outbox.jsonl'), 'utf8').trim().split('\n');
-	const found = lines.map((l) => JSON.parse(l)).filter((m) => m.to === email && m.purpose === purpose);
+	const found = lines
+		.map((l) => JSON.parse(l))
+		.filter((m) => m.to === email && m.purpose === purpose);
 	return found.at(-1)?.code;
 }
 
@@ -158,8 +181,15 @@ export async function launchBrowser(stack) {
 	const context = await chromium.launchPersistentContext(userDataDir, {
 		executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
 		headless: true,
-		args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-			'--disable-component-update', '--disable-sync', `--ignore-certificate-errors-spki-list=${pin}`],
+		args: [
+			'--no-sandbox',
+			'--disable-gpu',
+			'--no-first-run',
+			'--disable-background-networking',
+			'--disable-component-update',
+			'--disable-sync',
+			`--ignore-certificate-errors-spki-list=${pin}`
+		],
 		// Headless needs no desktop services; on a test session bus Chromium can
 		// wait forever on the portals it starts there.
 		env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: 'disabled:' }
@@ -174,4 +204,3 @@ export async function launchBrowser(stack) {
 		}
 	};
 }
-
