@@ -106,13 +106,14 @@ describe('customer search palette', () => {
 		// Every answer waits, so the list is still empty (only "Yeni müşteri ekle") when typing ends.
 		const answers: (() => void)[] = [];
 		fakeFetch(
-			(request) =>
-				new Promise((resolve) => answers.push(() => resolve(answerByQuery(request))))
+			(request) => new Promise((resolve) => answers.push(() => resolve(answerByQuery(request))))
 		);
 		const user = userEvent.setup();
 		render(CustomerSearch);
 		await user.keyboard('{Control>}k{/Control}');
 		const dialog = await screen.findByRole('dialog');
+		// jsdom has no layout to find the query field's focus by itself.
+		await user.click(within(dialog).getByRole('combobox'));
 		if (typed) {
 			await vi.waitFor(() => expect(answers).toHaveLength(1));
 			await user.type(within(dialog).getByRole('combobox'), typed);

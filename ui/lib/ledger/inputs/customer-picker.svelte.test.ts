@@ -172,25 +172,28 @@ describe('customer picker', () => {
 	it.each([
 		['on opening, when the list comes after the create item', '', [AHMET, AYSE], 'c1'],
 		['after typing, when an earlier row comes second', 'ay', [AYSE, AHMET], 'c2']
-	])('selects the first result as it arrives %s, so Enter chooses it', async (_, typed, found, id) => {
-		const slow = held();
-		fakeFetch(typed ? page(AHMET) : slow.answer, slow.answer);
-		const { bound, trigger, user } = setup({ oncreate: vi.fn() });
-		await user.click(trigger);
-		if (typed) {
-			await waitFor(() => expect(listText()).toContain('Ahmet Yılmaz'));
-			await user.type(searchBox(), typed);
-			await vi.advanceTimersByTimeAsync(250);
+	])(
+		'selects the first result as it arrives %s, so Enter chooses it',
+		async (_, typed, found, id) => {
+			const slow = held();
+			fakeFetch(typed ? page(AHMET) : slow.answer, slow.answer);
+			const { bound, trigger, user } = setup({ oncreate: vi.fn() });
+			await user.click(trigger);
+			if (typed) {
+				await waitFor(() => expect(listText()).toContain('Ahmet Yılmaz'));
+				await user.type(searchBox(), typed);
+				await vi.advanceTimersByTimeAsync(250);
+			}
+			slow.release(page(...found));
+			// jsdom has no layout to find the search box's focus by itself.
+			await user.click(searchBox());
+			await vi.advanceTimersByTimeAsync(0);
+			const name = found[0].displayName;
+			expect(listText().startsWith(name)).toBe(true);
+			const row = screen.getByText(name).closest('[data-command-item]')!;
+			expect(row).toHaveAttribute('aria-selected', 'true');
+			await user.keyboard('{Enter}');
+			expect(bound.value?.id).toBe(id);
 		}
-		slow.release(page(...found));
-		// jsdom has no layout to find the search box's focus by itself.
-		await user.click(searchBox());
-		await vi.advanceTimersByTimeAsync(0);
-		const name = found[0].displayName;
-		expect(listText().startsWith(name)).toBe(true);
-		const row = screen.getByText(name).closest('[data-command-item]')!;
-		expect(row).toHaveAttribute('aria-selected', 'true');
-		await user.keyboard('{Enter}');
-		expect(bound.value?.id).toBe(id);
-	});
+	);
 });
