@@ -115,6 +115,16 @@ export async function runScenarios(
 	const { browser } = app;
 	const home = { path: '/', ready: HOME_READY };
 	const figures: Figure[] = [];
+	// A scenario that fails is reported and counts as a missed target; the
+	// others still run.
+	const attempt = async (name: string, run: () => Promise<void>) => {
+		try {
+			await run();
+		} catch (error) {
+			console.error(`${name}: ${error instanceof Error ? error.message : String(error)}`);
+			figures.push({ name: `${name}: failed`, unit: 'ms', value: NaN, baseline: null, limit: 0 });
+		}
+	};
 	const statement = (id: number) =>
 		fixed(
 			{ navigate: `/customers/${id}` },
@@ -149,44 +159,38 @@ export async function runScenarios(
 		path: '/transactions',
 		ready: { all: ['[data-testid="journal-row"]'], none: settled }
 	};
-	const pageChange = await step(
-		browser,
-		journal,
-		async (b) => ({
-			action: { navigate: '/transactions?page=2' },
-			ready: {
-				all: ['[data-testid="journal-row"]'],
-				anyGone: await firstRowIds(b, '[data-testid="journal-row"]')
-			}
-		}),
-		runs
-	);
-	figures.push({ name: 'journal: page change', unit: 'ms', ...pageChange, limit: 1.2 });
+	await attempt('journal: page change', async () => {
+		const pageChange = await step(
+			browser,
+			journal,
+			async (b) => ({
+				action: { navigate: '/transactions?page=2' },
+				ready: {
+					all: ['[data-testid="journal-row"]'],
+					anyGone: await firstRowIds(b, '[data-testid="journal-row"]')
+				}
+			}),
+			runs
+		);
+		figures.push({ name: 'journal: page change', unit: 'ms', ...pageChange, limit: 1.2 });
+	});
 
-	const tabChange = await step(
-		browser,
-		journal,
-		async (b) => ({
-			action: { navigate: '/transactions?type=purchase' },
-			ready: {
-				all: ['[data-testid="journal-row"]'],
-				anyGone: await firstRowIds(b, '[data-testid="journal-row"]')
-			}
-		}),
-		runs
-	);
-	figures.push({ name: 'journal: tab change', unit: 'ms', ...tabChange, limit: 1.2 });
+	await attempt('journal: tab change', async () => {
+		const tabChange = await step(
+			browser,
+			journal,
+			async (b) => ({
+				action: { navigate: '/transactions?type=purchase' },
+				ready: {
+					all: ['[data-testid="journal-row"]'],
+					anyGone: await firstRowIds(b, '[data-testid="journal-row"]')
+				}
+			}),
+			runs
+		);
+		figures.push({ name: 'journal: tab change', unit: 'ms', ...tabChange, limit: 1.2 });
+	});
 
-	// A scenario that fails is reported and counts as a missed target; the
-	// others still run.
-	const attempt = async (name: string, run: () => Promise<void>) => {
-		try {
-			await run();
-		} catch (error) {
-			console.error(`${name}: ${error instanceof Error ? error.message : String(error)}`);
-			figures.push({ name: `${name}: failed`, unit: 'ms', value: NaN, baseline: null, limit: 0 });
-		}
-	};
 	await attempt('save -> row', async () => {
 		const saved = await saveToRow(browser, ids.statementCustomer, runs);
 		figures.push({
@@ -247,21 +251,24 @@ export async function runScenarios(
 		'/prices',
 		'/settings'
 	];
-	for (let round = 0; round < 2; round++) {
-		for (const path of screens) {
-			await browser.url(`${APP_ORIGIN}${path}`);
-			await waitFor(browser, { all: [`${MAIN} [data-slot="page-header"]`], none: settled }).catch(
-				() => {}
-			);
+	await attempt('PSS after every screen twice', async () => {
+		for (let round = 0; round < 2; round++) {
+			for (const path of screens) {
+				await browser.url(`${APP_ORIGIN}${path}`);
+				await waitFor(browser, {
+					all: [`${MAIN} [data-slot="page-header"]`],
+					none: settled
+				}).catch(() => {});
+			}
 		}
-	}
-	await new Promise((r) => setTimeout(r, 2000));
-	figures.push({
-		name: 'PSS after every screen twice',
-		unit: 'MiB',
-		value: memory().total / 1024,
-		baseline: null,
-		limit: null
+		await new Promise((r) => setTimeout(r, 2000));
+		figures.push({
+			name: 'PSS after every screen twice',
+			unit: 'MiB',
+			value: memory().total / 1024,
+			baseline: null,
+			limit: null
+		});
 	});
 	return figures;
 }
