@@ -116,8 +116,7 @@ describe('a grower’s page', () => {
 		await open(browser, `${growerPath}?tab=all`);
 		await browser.$('[data-testid="statement-row"]').waitForDisplayed({ timeout: TIMEOUT });
 		// Only the rows near the screen are drawn; the table tells how many lines it holds.
-		const shown =
-			Number(await browser.$('table[aria-rowcount]').getAttribute('aria-rowcount')) - 1;
+		const shown = Number(await browser.$('table[aria-rowcount]').getAttribute('aria-rowcount')) - 1;
 		const path = await savedDownload(browser, /-hesap-ekstresi-/, async () => {
 			await browser.$('[aria-label="Diğer seçenekler"]').click();
 			await clickText(browser, 'Excel’e aktar', '*[@role="menuitem"]');
