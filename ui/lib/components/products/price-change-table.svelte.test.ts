@@ -1,4 +1,4 @@
-import { render } from '@testing-library/svelte';
+import { render, screen } from '@testing-library/svelte';
 import { describe, expect, it } from 'vitest';
 import PriceChangeTable from './price-change-table.svelte';
 
@@ -44,5 +44,13 @@ describe('price change table', () => {
 	it('says when the range has no change', () => {
 		const { container } = render(PriceChangeTable, { prices: [] });
 		expect(container).toHaveTextContent('Bu dönemde fiyat değişikliği yok.');
+	});
+
+	// It scrolls inside its card: the keyboard reaches it, and it says what it holds.
+	it('is a named region the keyboard can scroll', () => {
+		render(PriceChangeTable, {
+			prices: [{ id: 'a', unitPrice: 40, effectiveAt: '2026-12-01T06:00:00Z' }]
+		});
+		expect(screen.getByRole('region', { name: 'Fiyat değişiklikleri' }).tabIndex).toBe(0);
 	});
 });
