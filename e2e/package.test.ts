@@ -4,10 +4,22 @@
 // data. Installing needs root; the machine is left as it was found.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { existsSync, lstatSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import {
+	copyFileSync,
+	existsSync,
+	lstatSync,
+	mkdirSync,
+	mkdtempSync,
+	readFileSync,
+	readdirSync,
+	rmSync,
+	symlinkSync
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { startStack } from './support/session-stack.ts';
+import { publishRelease } from './support/update-feed.ts';
 
 const root = join(import.meta.dirname, '..');
 const appId = 'tr.com.ledgora.desktop';
@@ -32,6 +44,11 @@ function filesUnder(dir: string, prefix = ''): string[] {
 	);
 }
 
+/** The user's files under home; caches are not data, and a renderer that is still ending may add to them. */
+function userFiles(home: string): string[] {
+	return filesUnder(home).filter((path) => !path.startsWith('.cache/'));
+}
+
 /** The Exec line of a desktop entry as argv, without field codes (%U, %f...). */
 function execArgv(entry: string): string[] {
 	const line = readFileSync(entry, 'utf8')
@@ -46,6 +63,42 @@ function execArgv(entry: string): string[] {
 
 let work = '';
 let deb = '';
+
+/**
+ * What the installed program says when the feed offers a newer release: the
+ * program runs under WebDriver against an empty local stack whose feed holds
+ * a release the program must not download.
+ */
+async function updateOffer(program: string): Promise<{ text: string; buttons: string[] }> {
+	const stack = await startStack([], { seed: false });
+	try {
+		// A release as `make package` lays it out, which a package-managed install never downloads.
+		const top = 'ledgora-99.0.0-linux-x86_64';
+		mkdirSync(join(work, top, 'lib', 'ledgora'), { recursive: true });
+		mkdirSync(join(work, top, 'bin'));
+		copyFileSync(
+			join(root, 'out', 'src', 'ledgora_desktop'),
+			join(work, top, 'lib', 'ledgora', 'ledgora_desktop')
+		);
+		symlinkSync('../lib/ledgora/ledgora_desktop', join(work, top, 'bin', 'ledgora'));
+		const archive = join(work, `${top}.tar.gz`);
+		run('tar', ['-czf', archive, '-C', work, top]);
+		publishRelease(stack.data, { version: '99.0.0', notes: 'Yeni raporlar', archive });
+		process.env.LEDGORA_DESKTOP_BIN = program;
+		const { startApp } = await import('./support/app.ts');
+		const app = await startApp();
+		try {
+			const dialog = app.browser.$('[role="alertdialog"]');
+			await dialog.waitForDisplayed({ timeout: 60_000 });
+			const buttons = await dialog.$$('button').map((b) => b.getText());
+			return { text: (await dialog.getText()).replace(/\s+/g, ' '), buttons };
+		} finally {
+			await app.stop();
+		}
+	} finally {
+		await stack.dispose();
+	}
+}
 
 before(() => {
 	work = mkdtempSync(join(tmpdir(), 'ledgora-package-'));
@@ -125,15 +178,21 @@ describe('the Debian package', () => {
 		async () => {
 			const apt = ['-y', '-qq', '-o', 'DPkg::Lock::Timeout=120', '--no-install-recommends'];
 			let app: ChildProcess | undefined;
-			let packaged: string[] = [];
+			let packaged: string[];
 			const home = process.env.HOME ?? '';
-			let userData: string[] = [];
+			let userData: string[];
 			try {
 				run('apt-get', ['install', ...apt, deb], 300_000);
 				assert.ok(installed());
 				packaged = run('dpkg', ['--listfiles', 'ledgora'])
 					.split('\n')
 					.filter((p) => p !== '' && existsSync(p) && !lstatSync(p).isDirectory());
+
+				// Updates come through the package manager: the program says so and offers no download.
+				const offer = await updateOffer('/usr/lib/ledgora/ledgora_desktop');
+				assert.match(offer.text, /Ledgora 99\.0\.0 hazır/);
+				assert.match(offer.text, /Bu kurulum sistemin paket yöneticisiyle güncellenir/);
+				assert.deepEqual(offer.buttons, ['Tamam']);
 
 				const entry = `/usr/share/applications/${appId}.desktop`;
 				const argv = execArgv(entry);
@@ -175,7 +234,7 @@ describe('the Debian package', () => {
 					app.kill('SIGTERM');
 					await ended;
 				}
-				userData = filesUnder(home);
+				userData = userFiles(home);
 				if (installed()) run('apt-get', ['purge', ...apt, 'ledgora'], 300_000);
 			}
 			assert.ok(!installed(), 'the package is gone');
@@ -184,7 +243,7 @@ describe('the Debian package', () => {
 				[],
 				'no file of the package is left'
 			);
-			assert.deepEqual(filesUnder(home), userData, "the user's data stays");
+			assert.deepEqual(userFiles(home), userData, "the user's data stays");
 			assert.ok(!existsSync('/usr/lib/ledgora'), 'the program folder is gone');
 		}
 	);

@@ -3,9 +3,8 @@
 // program runs from a copy in a throw-away user-local program folder, which
 // the last test really replaces and restarts.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { once } from 'node:events';
 import {
 	appendFileSync,
 	copyFileSync,
@@ -22,7 +21,8 @@ import {
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { portOpen, serverBin } from './support/session-stack.ts';
+import { startStack, type Stack } from './support/session-stack.ts';
+import { publishRelease } from './support/update-feed.ts';
 
 const root = join(import.meta.dirname, '..');
 const builtProgram = process.env.LEDGORA_DESKTOP_BIN ?? join(root, 'out', 'src', 'ledgora_desktop');
@@ -35,13 +35,7 @@ if (existsSync(builtProgram)) copyFileSync(builtProgram, installed);
 process.env.LEDGORA_DESKTOP_BIN = installed;
 const { APP_ORIGIN, startApp } = await import('./support/app.ts');
 type RunningApp = Awaited<ReturnType<typeof startApp>>;
-const signTool =
-	process.env.LEDGORA_SIGN_UPDATE_BIN ?? join(root, 'out', 'tools', 'sign_update', 'sign_update');
-const secretKey = join(root, '.local', 'updates', 'minisign.key');
-const PORTS = [8780, 8781, 8782, 8783];
-
-let server: ChildProcess | null = null;
-let data = '';
+let stack: Stack | undefined;
 let app: RunningApp | null = null;
 let browser: WebdriverIO.Browser;
 
@@ -64,25 +58,7 @@ function publish(version: string, notes: string): string {
 		const archive = join(dir, `${top}.tar.gz`);
 		const packed = spawnSync('tar', ['-czf', archive, '-C', dir, top], { encoding: 'utf8' });
 		assert.equal(packed.status, 0, packed.stderr);
-		const run = spawnSync(
-			signTool,
-			[
-				'publish',
-				'--secret-key',
-				secretKey,
-				'--version',
-				version,
-				'--notes',
-				notes,
-				'--base-url',
-				'https://127.0.0.1:8783/desktop',
-				'--feed',
-				join(data, 'updates'),
-				archive
-			],
-			{ encoding: 'utf8' }
-		);
-		assert.equal(run.status, 0, run.stderr);
+		publishRelease(stack!.data, { version, notes, archive });
 		return sha256(program);
 	} finally {
 		rmSync(dir, { recursive: true, force: true });
@@ -97,21 +73,8 @@ const dialog = () => browser.$('[role="alertdialog"]');
 const button = (text: string) => dialog().$(`button=${text}`);
 
 before(async () => {
-	for (const path of [builtProgram, signTool, secretKey, serverBin])
-		if (!existsSync(path)) throw new Error(`missing ${path}: run scripts/setup and build`);
-	for (const port of PORTS)
-		if (await portOpen(port)) throw new Error(`port ${port} is taken: is a local stack running?`);
-	data = mkdtempSync(join(tmpdir(), 'ledgora-updates-stack-'));
-	server = spawn(serverBin, ['serve', '--data', data], {
-		cwd: root,
-		stdio: ['ignore', 'ignore', 'inherit']
-	});
-	const deadline = Date.now() + 15_000;
-	while (!(await Promise.all(PORTS.map(portOpen))).every(Boolean)) {
-		if (server.exitCode !== null) throw new Error(`ledgora-server exited with ${server.exitCode}`);
-		if (Date.now() > deadline) throw new Error('timed out waiting for the local stack');
-		await new Promise((r) => setTimeout(r, 100));
-	}
+	if (!existsSync(builtProgram)) throw new Error(`missing ${builtProgram}: build it`);
+	stack = await startStack([], { seed: false });
 	publish('0.3.0', 'Yeni raporlar\nDaha hızlı açılış');
 	app = await startApp();
 	browser = app.browser;
@@ -119,12 +82,7 @@ before(async () => {
 
 after(async () => {
 	await app?.stop();
-	if (server && server.exitCode === null) {
-		const exited = once(server, 'exit');
-		server.kill('SIGTERM');
-		await exited;
-	}
-	if (data) rmSync(data, { recursive: true, force: true });
+	await stack?.dispose();
 	rmSync(installDir, { recursive: true, force: true });
 });
 
@@ -149,7 +107,7 @@ describe('update dialog', () => {
 
 	it('refuses an archive that is not the signed one, leaving the program as it was', async () => {
 		// Replace the published archive behind the manifest's back.
-		const feed = join(data, 'updates');
+		const feed = join(stack!.data, 'updates');
 		const archive = readdirSync(feed).find((f) => f.endsWith('.tar.gz'));
 		assert.ok(archive);
 		writeFileSync(join(feed, archive), 'not the signed archive');

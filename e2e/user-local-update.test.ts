@@ -3,12 +3,10 @@
 // ~/.local/bin/ledgora, offered a newer signed release by the local stack's
 // update feed, and restarted as that release from the same folder.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { once } from 'node:events';
 import {
 	appendFileSync,
-	cpSync,
 	existsSync,
 	mkdirSync,
 	mkdtempSync,
@@ -21,14 +19,11 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { portOpen, serverBin } from './support/session-stack.ts';
+import { startStack, type Stack } from './support/session-stack.ts';
+import { publishRelease } from './support/update-feed.ts';
 
 const root = join(import.meta.dirname, '..');
 const buildDir = join(root, 'out');
-const signTool =
-	process.env.LEDGORA_SIGN_UPDATE_BIN ?? join(buildDir, 'tools', 'sign_update', 'sign_update');
-const secretKey = join(root, '.local', 'updates', 'minisign.key');
-const PORTS = [8780, 8781, 8782, 8783];
 const CURRENT = '0.2.0';
 const NEWER = '0.3.0';
 
@@ -50,7 +45,7 @@ process.env.LEDGORA_DESKTOP_BIN = launcher;
 const { startApp } = await import('./support/app.ts');
 type RunningApp = Awaited<ReturnType<typeof startApp>>;
 
-let server: ChildProcess | null = null;
+let stack: Stack | undefined;
 let app: RunningApp | null = null;
 let browser: WebdriverIO.Browser;
 
@@ -79,23 +74,6 @@ function releaseArchive(version: string, marker: string): string {
 	return archive;
 }
 
-function publish(archive: string, version: string, feed: string): void {
-	run(signTool, [
-		'publish',
-		'--secret-key',
-		secretKey,
-		'--version',
-		version,
-		'--notes',
-		'Yeni raporlar',
-		'--base-url',
-		'https://127.0.0.1:8783/desktop',
-		'--feed',
-		feed,
-		archive
-	]);
-}
-
 /** The process whose executable is `path`. */
 function pidRunning(path: string): number | undefined {
 	for (const entry of readdirSync('/proc')) {
@@ -118,39 +96,27 @@ async function until(ok: () => boolean, what: string, timeoutMs = 60_000): Promi
 }
 
 before(async () => {
-	for (const path of [join(buildDir, 'src', 'ledgora_desktop'), signTool, secretKey, serverBin])
-		if (!existsSync(path)) throw new Error(`missing ${path}: run scripts/setup and build`);
-	for (const port of PORTS)
-		if (await portOpen(port)) throw new Error(`port ${port} is taken: is a local stack running?`);
+	const built = join(buildDir, 'src', 'ledgora_desktop');
+	if (!existsSync(built)) throw new Error(`missing ${built}: build it`);
 
 	// Installed as a user does: tar -xzf … -C ~/.local --strip-components=1
 	mkdirSync(local, { recursive: true });
 	const installed = releaseArchive(CURRENT, '');
 	run('tar', ['-xzf', installed, '-C', local, '--strip-components=1']);
 
-	const data = join(work, 'stack');
-	server = spawn(serverBin, ['serve', '--data', data], {
-		cwd: root,
-		stdio: ['ignore', 'ignore', 'inherit']
+	stack = await startStack([], { seed: false });
+	publishRelease(stack.data, {
+		version: NEWER,
+		notes: 'Yeni raporlar',
+		archive: releaseArchive(NEWER, `\nledgora e2e release ${NEWER}\n`)
 	});
-	const deadline = Date.now() + 15_000;
-	while (!(await Promise.all(PORTS.map(portOpen))).every(Boolean)) {
-		if (server.exitCode !== null) throw new Error(`ledgora-server exited with ${server.exitCode}`);
-		if (Date.now() > deadline) throw new Error('timed out waiting for the local stack');
-		await new Promise((r) => setTimeout(r, 100));
-	}
-	publish(releaseArchive(NEWER, `\nledgora e2e release ${NEWER}\n`), NEWER, join(data, 'updates'));
 	app = await startApp();
 	browser = app.browser;
 });
 
 after(async () => {
 	await app?.stop();
-	if (server && server.exitCode === null) {
-		const exited = once(server, 'exit');
-		server.kill('SIGTERM');
-		await exited;
-	}
+	await stack?.dispose();
 	rmSync(work, { recursive: true, force: true });
 });
 

@@ -29,9 +29,9 @@ export const DEMO_USERS = {
 
 export const DEMO_ORGANIZATION = 'Yılmaz Fındık';
 
-const PORTS = [8780, 8781, 8782];
+const PORTS = [8780, 8781, 8782, 8783];
 
-/** The api, auth and web ports the arguments leave the server on. */
+/** The api, auth, web and update ports the arguments leave the server on. */
 function portsOf(args: string[]): number[] {
 	const flag = (name: string, fallback: number) => {
 		const i = args.indexOf(name);
@@ -40,7 +40,8 @@ function portsOf(args: string[]): number[] {
 	return [
 		flag('--api-port', PORTS[0]),
 		flag('--auth-port', PORTS[1]),
-		flag('--web-port', PORTS[2])
+		flag('--web-port', PORTS[2]),
+		flag('--updates-port', PORTS[3])
 	];
 }
 
@@ -70,6 +71,8 @@ async function waitFor(
 }
 
 export interface Stack {
+	/** The server's data folder; the update feed is its `updates` folder. */
+	data: string;
 	/** Stops the server (the data stay until `dispose`). */
 	stop(): Promise<void>;
 	/** Starts it again on the same data; `args` replace the stack's extra arguments. */
@@ -77,23 +80,32 @@ export interface Stack {
 	dispose(): Promise<void>;
 }
 
-/** Seeds a new data folder with the demo instance and serves it. */
-export async function startStack(extraArgs: string[] = []): Promise<Stack> {
+/**
+ * Seeds a new data folder with the demo instance and serves it; with
+ * `seed: false` the stack starts empty (the updater's tests need only its feed).
+ */
+export async function startStack(
+	extraArgs: string[] = [],
+	{ seed = true }: { seed?: boolean } = {}
+): Promise<Stack> {
 	if (!existsSync(serverBin))
 		throw new Error(`no server at ${serverBin}; build it or set LEDGORA_SERVER_BIN`);
-	for (const port of PORTS) {
+	for (const port of portsOf(extraArgs)) {
 		if (await portOpen(port))
 			throw new Error(`port ${port} is taken: is another local stack running?`);
 	}
 	const data = mkdtempSync(join(tmpdir(), 'ledgora-session-stack-'));
-	const seeded = spawnSync(serverBin, ['seed', '--demo', '--data', data, ...extraArgs], {
-		cwd: root,
-		encoding: 'utf8'
-	});
-	if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
+	if (seed) {
+		const seeded = spawnSync(serverBin, ['seed', '--demo', '--data', data, ...extraArgs], {
+			cwd: root,
+			encoding: 'utf8'
+		});
+		if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
+	}
 
 	let server: ChildProcess | null = null;
 	const stack: Stack = {
+		data,
 		async start(args = extraArgs) {
 			server = spawn(serverBin, ['serve', '--data', data, ...args], {
 				cwd: root,
