@@ -4,7 +4,7 @@
 // break, and the columns that matter stay on screen. Screenshots of every
 // screen go to /tmp/layout-*.png for a look.
 import assert from 'node:assert/strict';
-import { describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 import { TIMEOUT, byText, open } from './support/session-app.ts';
 import { borrowToken, pageApi } from './support/page-api.ts';
 import { signedInFile } from './support/signed-in.ts';
@@ -232,6 +232,9 @@ async function setSize(width: number, height: number): Promise<void> {
 }
 
 describe('screens at every window size', () => {
+	// The theme is the user's choice, kept in the program's storage: later files start as at first start.
+	after(() => browser.execute(() => localStorage.removeItem('ledgora-theme')));
+
 	it('lays down a grower and a buyer with large figures', async () => {
 		await layFixture();
 	});
