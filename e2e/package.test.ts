@@ -49,6 +49,22 @@ function userFiles(home: string): string[] {
 	return filesUnder(home).filter((path) => !path.startsWith('.cache/'));
 }
 
+/**
+ * The program's window. xdotool fails with BadWindow when a window it looks at
+ * goes away meanwhile (the update check's program closing): look again.
+ */
+function findWindow(): string {
+	for (let attempt = 1; ; attempt++) {
+		try {
+			return run('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`], 60_000)
+				.trim()
+				.split('\n')[0];
+		} catch (error) {
+			if (attempt === 3 || !String(error).includes('BadWindow')) throw error;
+		}
+	}
+}
+
 /** The Exec line of a desktop entry as argv, without field codes (%U, %f...). */
 function execArgv(entry: string): string[] {
 	const line = readFileSync(entry, 'utf8')
@@ -198,13 +214,7 @@ describe('the Debian package', () => {
 				const argv = execArgv(entry);
 				assert.deepEqual(argv, ['ledgora']);
 				app = spawn(argv[0], argv.slice(1), { stdio: 'ignore' });
-				const window = run(
-					'xdotool',
-					['search', '--sync', '--onlyvisible', '--name', `^${title}$`],
-					60_000
-				)
-					.trim()
-					.split('\n')[0];
+				const window = findWindow();
 
 				assert.match(
 					run('xprop', ['-id', window, 'WM_CLASS']),

@@ -4,6 +4,9 @@
 // the frame's alert when the backend API cannot be reached. The real
 // program under Xvfb against a freshly seeded local stack.
 import assert from 'node:assert/strict';
+import { rmSync } from 'node:fs';
+import { homedir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, type RunningApp } from './support/app.ts';
 import {
@@ -40,8 +43,14 @@ async function restartApp(): Promise<void> {
 
 before(async () => {
 	registerTestBrowser();
-	// The system prefers dark: a first start must still be light.
+	// The system prefers dark: a first start must still be light. A first start
+	// has no stored choices, whatever an earlier file in this HOME left.
 	process.env.GTK_THEME = 'Adwaita:dark';
+	const dataHome = process.env.XDG_DATA_HOME ?? join(homedir(), '.local', 'share');
+	rmSync(join(dataHome, 'tr.com.ledgora.desktop', 'localstorage'), {
+		recursive: true,
+		force: true
+	});
 	stack = await startStack();
 	app = await startApp();
 	browser = app.browser;
