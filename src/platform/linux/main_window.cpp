@@ -130,7 +130,7 @@ void MainWindow::evaluate_script(const std::string& script) {
 gboolean MainWindow::on_script_message(WebKitUserContentManager*, JSCValue* value,
                                        WebKitScriptMessageReply* reply, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
-  auto pending = std::make_shared<PendingReply>(reply, self->reply_context_.get());
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   if (!jsc_value_is_string(value) || self->view_ == nullptr) {
     pending->answer(make_error("malformed bridge message"));
     return TRUE;

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/linux/app_menu.h"
-#include "platform/linux/gobject_ptr.h"
 #include "platform/linux/window_geometry.h"
 #include "platform/shell.h"
 #include "platform/window.h"
@@ -78,9 +77,6 @@ class MainWindow final : public Window {
   AboutInfo about_;
   GtkWindow* window_ = nullptr;  // owned by GTK's toplevel list; null once destroyed
   WebKitWebView* view_ = nullptr;
-  // Replies are built in a context of our own: an answer may come long after
-  // the message, when WebKit has let go of the context the message came in.
-  GObjectPtr<JSCContext> reply_context_ = GObjectPtr<JSCContext>::adopt(jsc_context_new());
   std::unique_ptr<WindowGeometry> geometry_;
   Press press_;
   bool page_gone_ = false;  // its web process ended; cleared by the next page
