@@ -1,9 +1,8 @@
 export { default as InvoicePanel } from './invoice-panel.svelte';
-export { default as InvoiceVat } from './invoice-vat.svelte';
+export { default as InvoiceRow } from './invoice-row.svelte';
 export {
 	INVOICE_PAGE_SIZE,
 	BUYER_INVOICES_SIZE,
-	invoicePath,
 	buyerPath,
 	invoiceCountText,
 	invoiceSums

@@ -235,7 +235,7 @@ describe('invoice panel', () => {
 		expect(await screen.findByText('Bu alıcıya henüz fatura kesilmedi.')).toBeInTheDocument();
 	});
 
-	it('lists the issued invoices and opens one on a click', async () => {
+	it('lists the issued invoices and opens one on a click or by Enter', async () => {
 		backend(() => listOf(issued({ notes: 'Ekim' }), issued({ id: 'inv-2', invoiceNo: 'A-2' })));
 		const { user } = setup({ lines: [] });
 		const rows = await screen.findAllByTestId('issued-invoice');
@@ -245,6 +245,9 @@ describe('invoice panel', () => {
 		]);
 		await user.click(within(rows[1]).getByText('A-2'));
 		expect(goto).toHaveBeenCalledWith('/invoices/inv-2');
+		rows[0].focus();
+		await user.keyboard('{Enter}');
+		expect(goto).toHaveBeenLastCalledWith('/invoices/inv-1');
 	});
 
 	it('shows a failed list in its place and asks again for another buyer', async () => {

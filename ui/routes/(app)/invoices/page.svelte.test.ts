@@ -92,4 +92,18 @@ describe('invoices page', () => {
 		await user.click(screen.getByText('A-7'));
 		expect(goto).toHaveBeenCalledWith('/invoices/inv-7');
 	});
+
+	it('opens the invoice from the keyboard: the row takes the focus and Enter opens it', async () => {
+		const user = show({ items: [invoice(7)], page: 0, size: 50, totalItems: 1, totalPages: 1 });
+		await user.tab();
+		expect(screen.getByTestId('invoice-row')).toHaveFocus();
+		await user.keyboard('{Enter}');
+		expect(goto).toHaveBeenCalledWith('/invoices/inv-7');
+		// Enter on the buyer link inside the row stays the link's own.
+		goto.mockClear();
+		await user.tab();
+		expect(screen.getByRole('link', { name: 'Fiskobirlik' })).toHaveFocus();
+		await user.keyboard('{Enter}');
+		expect(goto).not.toHaveBeenCalled();
+	});
 });
