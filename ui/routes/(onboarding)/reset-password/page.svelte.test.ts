@@ -51,5 +51,8 @@ describe('password reset', () => {
 			)
 		).toBeInTheDocument();
 		expect(screen.getByLabelText('Yeni şifre')).toHaveAttribute('aria-invalid', 'true');
+		expect(screen.getByLabelText('Yeni şifre')).toHaveAccessibleDescription(
+			'Bu şifre daha önce bir veri sızıntısında görülmüş. Güvenliğiniz için başka bir şifre seçin.'
+		);
 	});
 });

@@ -1,15 +1,15 @@
 // The password form's checks.
 
+import { newPasswordErrors, type NewPasswordErrors } from '$lib/auth/new-password';
+
 export interface PasswordFields {
 	current: string;
 	password: string;
 	confirm: string;
 }
 
-export interface PasswordErrors {
+export interface PasswordErrors extends NewPasswordErrors {
 	currentPassword?: string;
-	password?: string;
-	confirm?: string;
 }
 
 /**
@@ -21,11 +21,8 @@ export function passwordErrors(
 	hasPassword: boolean,
 	minLength: number
 ): PasswordErrors {
-	const errors: PasswordErrors = {};
+	const errors: PasswordErrors = newPasswordErrors(fields.password, fields.confirm, minLength);
 	if (hasPassword && fields.current === '') errors.currentPassword = 'Mevcut şifrenizi girin.';
-	if (fields.password.length < minLength)
-		errors.password = `Şifre en az ${minLength} karakter olmalı.`;
-	else if (fields.confirm !== fields.password) errors.confirm = 'Şifreler aynı değil.';
 	return errors;
 }
 

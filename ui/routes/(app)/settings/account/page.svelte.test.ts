@@ -391,13 +391,22 @@ describe('account settings page', () => {
 			const user = fakeUser();
 			const ui = show(user);
 			const form = section('password');
-			expect(within(form).getByText('En az 8 karakter.')).toBeInTheDocument();
+			expect(within(form).getByLabelText('Yeni şifre')).toHaveAccessibleDescription(
+				'En az 8 karakter.'
+			);
 			await ui.type(within(form).getByLabelText('Yeni şifre'), '1234567');
 			await ui.type(within(form).getByLabelText('Yeni şifre (tekrar)'), 'başka');
 			await ui.click(within(form).getByRole('button', { name: 'Şifreyi değiştir' }));
 			expect(within(form).getByText('Mevcut şifrenizi girin.')).toBeInTheDocument();
 			expect(within(form).getByText('Şifre en az 8 karakter olmalı.')).toBeInTheDocument();
 			expect(within(form).queryByText('Şifreler aynı değil.')).toBeNull();
+			// A screen reader hears each message with its own field.
+			expect(within(form).getByLabelText('Mevcut şifre')).toHaveAccessibleDescription(
+				'Mevcut şifrenizi girin.'
+			);
+			expect(within(form).getByLabelText('Yeni şifre')).toHaveAccessibleDescription(
+				'Şifre en az 8 karakter olmalı.'
+			);
 			expect(user.updatePassword).not.toHaveBeenCalled();
 		});
 

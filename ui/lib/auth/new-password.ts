@@ -1,17 +1,16 @@
-// The checks of the password-reset form before anything is sent.
+// The checks of a new password and its repetition before anything is sent.
 
-export interface ResetPasswordErrors {
+export interface NewPasswordErrors {
 	password?: string;
 	confirm?: string;
-	form?: string | null;
 }
 
 /** Too short wins over a mismatch: only one of the two messages shows. */
-export function resetPasswordErrors(
+export function newPasswordErrors(
 	password: string,
 	confirm: string,
 	minLength: number
-): ResetPasswordErrors {
+): NewPasswordErrors {
 	if (password.length < minLength) return { password: `Şifre en az ${minLength} karakter olmalı.` };
 	if (password !== confirm) return { confirm: 'Şifreler aynı değil.' };
 	return {};

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { resetPasswordErrors } from './reset-password';
+import { newPasswordErrors } from './new-password';
 
-describe('resetPasswordErrors', () => {
+describe('newPasswordErrors', () => {
 	it.each([
 		[
 			'7 characters, entries differ',
@@ -20,6 +20,6 @@ describe('resetPasswordErrors', () => {
 			{ password: 'Şifre en az 12 karakter olmalı.' }
 		]
 	])('%s', (_, password, confirm, min, expected) => {
-		expect(resetPasswordErrors(password, confirm, min)).toEqual(expected);
+		expect(newPasswordErrors(password, confirm, min)).toEqual(expected);
 	});
 });
