@@ -143,16 +143,4 @@ ledgora::Result<std::vector<ArchiveEntry>> read_tar_gz(std::string_view compress
   return entries;
 }
 
-ledgora::Result<std::string> extract_file(std::string_view compressed, std::string_view name,
-                                          std::size_t max_bytes) {
-  auto entries = read_tar_gz(compressed, max_bytes);
-  if (!entries) return entries.error();
-  for (auto& entry : *entries) {
-    std::string_view path = entry.path;
-    if (path.starts_with("./")) path.remove_prefix(2);
-    if (entry.type == '0' && path == name) return std::move(entry.content);
-  }
-  return ledgora::make_error("the update archive does not hold " + std::string(name));
-}
-
 }  // namespace updater

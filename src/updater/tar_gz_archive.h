@@ -26,11 +26,6 @@ struct ArchiveEntry {
 ledgora::Result<std::vector<ArchiveEntry>> read_tar_gz(std::string_view compressed,
                                                        std::size_t max_bytes);
 
-// The content of the regular file `name` at the archive's top level ("name"
-// or "./name"), after read_tar_gz accepted the whole archive.
-ledgora::Result<std::string> extract_file(std::string_view compressed, std::string_view name,
-                                          std::size_t max_bytes);
-
 // True when `path` stays inside the folder it is extracted to.
 bool is_contained_path(std::string_view path);
 

@@ -16,16 +16,17 @@ std::string archive(const std::vector<TarEntry>& entries) {
   return *bytes;
 }
 
-TEST(TarGzArchiveTest, ExtractsTheProgramAtTheTopLevel) {
-  const std::string program(70000, '\x7f');  // spans many blocks
-  for (const char* path : {"ledgora_desktop", "./ledgora_desktop"}) {
-    const auto bytes = archive({{.path = "README", .content = "x"},
-                                {.path = "sub/ledgora_desktop", .content = "not this one"},
-                                {.path = path, .content = program, .mode = 0755}});
-    auto content = updater::extract_file(bytes, "ledgora_desktop", kMax);
-    ASSERT_TRUE(content.ok()) << content.error().message;
-    EXPECT_EQ(*content, program);
-  }
+TEST(TarGzArchiveTest, ReadsFilesThatSpanManyBlocksWithTheirPathsAsStored) {
+  const std::string program(70000, '\x7f');
+  auto entries = updater::read_tar_gz(archive({{.path = "README", .content = "x"},
+                                               {.path = "./ledgora_desktop", .content = program},
+                                               {.path = "sub/after", .content = "after"}}),
+                                      kMax);
+  ASSERT_TRUE(entries.ok()) << entries.error().message;
+  ASSERT_EQ(entries->size(), 3u);
+  EXPECT_EQ((*entries)[1].path, "./ledgora_desktop");
+  EXPECT_EQ((*entries)[1].content, program);
+  EXPECT_EQ((*entries)[2].content, "after");
 }
 
 TEST(TarGzArchiveTest, ReadsModesAndFolders) {
@@ -50,11 +51,6 @@ TEST(TarGzArchiveTest, ReadsSymbolicLinksWithTheirTargetsForTheInstallerToJudge)
   EXPECT_EQ((*entries)[0].link, "../lib/ledgora/ledgora");
   EXPECT_EQ((*entries)[0].content, "");
   EXPECT_EQ((*entries)[1].link, "/etc/passwd");
-  // Only a regular file is a program.
-  EXPECT_FALSE(updater::extract_file(
-                   archive({{.path = "ledgora_desktop", .content = "/bin/sh", .type = '2'}}),
-                   "ledgora_desktop", kMax)
-                   .ok());
 }
 
 struct Refused {
@@ -67,9 +63,9 @@ class RefusedArchiveTest : public testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedArchiveTest, RefusesTheWholeArchive) {
   const auto bytes = archive({{.path = "ledgora_desktop", .content = "good"}, GetParam().entry});
-  auto content = updater::extract_file(bytes, "ledgora_desktop", kMax);
-  ASSERT_FALSE(content.ok());
-  EXPECT_EQ(content.error().message, GetParam().message);
+  auto entries = updater::read_tar_gz(bytes, kMax);
+  ASSERT_FALSE(entries.ok());
+  EXPECT_EQ(entries.error().message, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,22 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TarGzArchiveTest, RefusesDamagedTruncatedOrOversizedData) {
   const std::string good =
       archive({{.path = "ledgora_desktop", .content = std::string(5000, 'a')}});
-  EXPECT_FALSE(updater::extract_file("not gzip at all", "ledgora_desktop", kMax).ok());
-  EXPECT_FALSE(
-      updater::extract_file(good.substr(0, good.size() / 2), "ledgora_desktop", kMax).ok());
+  EXPECT_FALSE(updater::read_tar_gz("not gzip at all", kMax).ok());
+  EXPECT_FALSE(updater::read_tar_gz(good.substr(0, good.size() / 2), kMax).ok());
   std::string flipped = good;
   flipped[flipped.size() / 2] ^= 0x40;
-  EXPECT_FALSE(updater::extract_file(flipped, "ledgora_desktop", kMax).ok());
-  auto big = updater::extract_file(good, "ledgora_desktop", 4096);
+  EXPECT_FALSE(updater::read_tar_gz(flipped, kMax).ok());
+  auto big = updater::read_tar_gz(good, 4096);
   ASSERT_FALSE(big.ok());
   EXPECT_EQ(big.error().message, "the update archive is too large");
-}
-
-TEST(TarGzArchiveTest, SaysWhenTheProgramIsMissing) {
-  auto content =
-      updater::extract_file(archive({{.path = "other", .content = "x"}}), "ledgora_desktop", kMax);
-  ASSERT_FALSE(content.ok());
-  EXPECT_EQ(content.error().message, "the update archive does not hold ledgora_desktop");
 }
 
 TEST(TarGzArchiveTest, ContainedPaths) {

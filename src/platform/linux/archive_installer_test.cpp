@@ -169,6 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"no_program", archive({under_top({.path = "lib/ledgora/other", .content = "x"})}),
                 "failed to install the update: the archive does not hold "
                 "lib/ledgora/ledgora_desktop"},
+        Refused{"program_is_a_link",
+                archive({under_top(
+                    {.path = "lib/ledgora/ledgora_desktop", .content = "/bin/sh", .type = '2'})}),
+                "failed to install the update: the archive does not hold "
+                "lib/ledgora/ledgora_desktop"},
         Refused{"empty_program",
                 archive({under_top({.path = "lib/ledgora/ledgora_desktop", .content = ""})}),
                 "failed to install the update: the archive does not hold "
