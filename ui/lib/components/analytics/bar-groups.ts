@@ -85,3 +85,19 @@ export function barGroups(
 export function hasActivity(points: readonly ActivityPoint[]): boolean {
 	return points.some((p) => (p.depositCount ?? 0) > 0 || (p.purchasedKg ?? 0) > 0);
 }
+
+/**
+ * What the chart shows, for those who cannot see it: each group's label with
+ * every series' value, "3 Ağu: Gelen (esas kg) 1.040 kg, Alınan (kg) 300 kg; …".
+ */
+export function chartDescription(
+	groups: readonly BarGroup[],
+	series: readonly BarSeries[],
+	format: (value: number) => string
+): string {
+	return groups
+		.map(
+			(g) => `${g.label}: ${series.map((s) => `${s.label} ${format(Number(g[s.key]))}`).join(', ')}`
+		)
+		.join('; ');
+}

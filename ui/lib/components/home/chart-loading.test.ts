@@ -72,11 +72,12 @@ describe('home’s chart loading', () => {
 		expect(packages.has('bits-ui')).toBe(true);
 	});
 
-	it('still finds the chart library behind the activity chart’s dynamic import', () => {
+	it('draws home’s chart without the chart library: only d3’s scales come with it, later', () => {
 		const chart = join(root, 'ui/lib/components/home/activity-chart.svelte');
 		const lazy = /import\(\s*['"]([^'"]+)['"]\s*\)/.exec(readFileSync(chart, 'utf8'));
 		expect(lazy).not.toBeNull();
-		const target = resolveLocal(chart, lazy![1])!;
-		expect(staticPackages([target]).has('layerchart')).toBe(true);
+		const behind = staticPackages([resolveLocal(chart, lazy![1])!]);
+		expect(behind.has('d3-scale')).toBe(true);
+		expect(behind.get('layerchart')).toBeUndefined();
 	});
 });
