@@ -91,8 +91,13 @@ const statCells = () =>
 	[...document.querySelectorAll('[data-slot="stat-cell"]')].map((cell) =>
 		[...cell.children].map((part) => part.textContent?.trim())
 	);
+// The activity and money charts are drawn by hand; the others by the chart library.
 const legend = (root: HTMLElement) =>
-	[...root.querySelectorAll('.lc-legend-swatch-label')].map((l) => l.textContent);
+	[...root.querySelectorAll('.lc-legend-swatch-label, [data-slot="chart-legend"] li')].map((l) =>
+		l.textContent?.trim()
+	);
+const bars = (root: HTMLElement) =>
+	root.querySelectorAll('.lc-bars-bar, [data-slot="bar-group"] rect');
 const bucketButton = (name: string) => screen.getByRole('radio', { name });
 async function pick(user: ReturnType<typeof userEvent.setup>, select: HTMLElement, label: string) {
 	await user.click(select);
@@ -133,14 +138,14 @@ describe('reports page', () => {
 			within(goods).getByText('Gelen fındık (esas kilo) ve satın alınan fındık')
 		).toBeVisible();
 		expect(legend(goods)).toEqual(['Gelen (esas kg)', 'Alınan (kg)']);
-		expect(goods.querySelectorAll('.lc-bars-bar')).toHaveLength(4);
+		expect(bars(goods)).toHaveLength(4);
 		expect(within(goods).getByText('3 Ağu')).toBeInTheDocument();
 		const money = card('Para hareketi');
 		expect(
 			within(money).getByText('Alım tutarları, müşterilere ödemeler ve tahsilatlar')
 		).toBeInTheDocument();
 		expect(legend(money)).toEqual(['Alım tutarı', 'Ödeme', 'Tahsilat']);
-		expect(money.querySelectorAll('.lc-bars-bar')).toHaveLength(6);
+		expect(bars(money)).toHaveLength(6);
 
 		const stock = card('Stok seyri');
 		expect(
@@ -150,7 +155,7 @@ describe('reports page', () => {
 
 		const yields = card('Randıman dağılımı');
 		expect(within(yields).getByText('Hangi randımanla ne kadar fındık geldi')).toBeInTheDocument();
-		expect(yields.querySelectorAll('.lc-bars-bar')).toHaveLength(3);
+		expect(bars(yields)).toHaveLength(3);
 		expect(legend(yields)).toEqual([]);
 
 		const ranking = card('Müşteri sıralaması');
