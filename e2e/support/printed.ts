@@ -48,7 +48,11 @@ function convert(xlsx: string, format: 'pdf' | 'ods'): string {
 
 /** Prints the workbook to PDF with LibreOffice and reads every page back. */
 export function printWorkbook(xlsx: string): PrintedPage[] {
-	const pdf = convert(xlsx, 'pdf');
+	return readPdf(convert(xlsx, 'pdf'));
+}
+
+/** Every page of a PDF: its size and its text as laid out. */
+export function readPdf(pdf: string): PrintedPage[] {
 	const pages = Number(/^Pages:\s+(\d+)/m.exec(run('pdfinfo', [pdf]))?.[1] ?? 0);
 	const sizes = [
 		...run('pdfinfo', ['-f', '1', '-l', String(pages), pdf]).matchAll(
