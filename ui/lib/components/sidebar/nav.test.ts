@@ -11,6 +11,7 @@ describe('active navigation entry', () => {
 		['/customers/abc', ['Müşteriler']],
 		['/customers-archive', []],
 		['/settings/account', ['Hesabım']],
+		['/settings/device', ['Bu bilgisayar']],
 		['/settings', []],
 		['/invoices/42', ['Faturalar']]
 	])('%s lights %j', (path, titles) => {

@@ -3,6 +3,7 @@ import Building2Icon from '@lucide/svelte/icons/building-2';
 import ChartColumnIcon from '@lucide/svelte/icons/chart-column';
 import LayoutDashboardIcon from '@lucide/svelte/icons/layout-dashboard';
 import ListIcon from '@lucide/svelte/icons/list';
+import MonitorIcon from '@lucide/svelte/icons/monitor';
 import ReceiptIcon from '@lucide/svelte/icons/receipt';
 import ScaleIcon from '@lucide/svelte/icons/scale';
 import TagIcon from '@lucide/svelte/icons/tag';
@@ -30,7 +31,8 @@ export const SETTINGS_NAV_LABEL = 'Ayarlar';
 
 export const SETTINGS_NAV: readonly NavEntry[] = [
 	{ title: 'İşletme', path: '/settings/organization', icon: Building2Icon },
-	{ title: 'Hesabım', path: '/settings/account', icon: UserCogIcon }
+	{ title: 'Hesabım', path: '/settings/account', icon: UserCogIcon },
+	{ title: 'Bu bilgisayar', path: '/settings/device', icon: MonitorIcon }
 ];
 
 /** "/" only on "/"; any other entry on its path and everything below it. */
