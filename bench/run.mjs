@@ -11,13 +11,16 @@
 // is timed beside that static copy in the bare window.
 // Prints each figure beside its baseline, the ratio and the target; exits 0
 // when the targets are missed too (only a failing bench fails).
-// Usage: node bench/run.mjs [--runs N] [--build DIR] [--ui IDS]
+// --only NAMES (comma-separated, from bench/ui/scenarios.ts) runs only those
+// screens of the UI section; --screens-only leaves the starts out.
+// Usage: node bench/run.mjs [--runs N] [--build DIR] [--ui IDS] [--only NAMES] [--screens-only]
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { HOME_READY, expression } from './ui/condition.ts';
+import { SCENARIOS } from './ui/scenarios.ts';
 import { uiSection } from './ui/ui-section.ts';
 
 const root = join(import.meta.dirname, '..');
@@ -25,7 +28,9 @@ const { values } = parseArgs({
 	options: {
 		runs: { type: 'string', default: '3' },
 		build: { type: 'string', default: 'out' },
-		ui: { type: 'string' }
+		ui: { type: 'string' },
+		only: { type: 'string' },
+		'screens-only': { type: 'boolean', default: false }
 	}
 });
 const build = join(root, values.build);
@@ -75,7 +80,12 @@ function pssKiB(pids) {
 
 const work = mkdtempSync(join(tmpdir(), 'ledgora-bench-'));
 const staticHome = join(work, 'home.html');
-const screens = values.ui ? await uiSection(JSON.parse(values.ui), staticHome, runs) : [];
+const only = values.only?.split(',').filter((n) => n !== '');
+for (const name of only ?? []) {
+	if (!SCENARIOS.includes(name))
+		throw new Error(`no UI scenario "${name}": ${SCENARIOS.join(', ')}`);
+}
+const screens = values.ui ? await uiSection(JSON.parse(values.ui), staticHome, runs, only) : [];
 // The static copy is shown by the bare window, from the same asset table.
 const args = { ledgora: [], bare: [], static: [staticHome] };
 if (values.ui) programs.static = bareWindow;
@@ -140,7 +150,8 @@ async function measure(name) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const names = Object.keys(programs);
 const results = Object.fromEntries(names.map((n) => [n, []]));
-for (let i = 0; i < runs; i++) {
+const startRuns = values['screens-only'] ? 0 : runs;
+for (let i = 0; i < startRuns; i++) {
 	// Rotate which program goes first so none always gets the warmer caches.
 	const order = names.map((_, k) => names[(i + k) % names.length]);
 	for (const name of order) results[name].push(await measure(name));
@@ -153,7 +164,7 @@ const of = (name, key, scale = 1) => median(results[name].map((r) => r[key])) * 
 const MiB = 1 / 1024;
 // [name, value, baseline, unit, highest ratio (or value) that meets the target,
 //  whether that limit is on the value though there is a baseline]
-const figures = [
+const starts = [
 	['splash painted', of('ledgora', 'splash'), of('bare', 'splash'), 'ms', 1.1],
 	...(values.ui
 		? [
@@ -163,12 +174,15 @@ const figures = [
 		: [
 				['root page loaded', of('ledgora', 'root'), of('bare', 'root'), 'ms', 1.1],
 				['PSS 5 s after start', of('ledgora', 'pss', MiB), of('bare', 'pss', MiB), 'MiB', 1.1]
-			]),
+			])
+];
+const figures = [
+	...(startRuns > 0 ? starts : []),
 	...screens.map((f) => [
 		f.name,
 		f.value,
 		// Memory stands beside the static home page in the bare window.
-		f.name.startsWith('PSS') ? of('static', 'pss', MiB) : f.baseline,
+		f.name.startsWith('PSS') && startRuns > 0 ? of('static', 'pss', MiB) : f.baseline,
 		f.unit,
 		f.limit,
 		f.limitOnValue ?? false
@@ -203,7 +217,9 @@ for (const [label, value, baseline, unit, limit, onValue = false] of figures) {
 			`  ${met === null ? '' : met ? 'met' : 'NOT MET'}`
 	);
 }
-console.log(
-	`\nprocesses: ${names.map((n) => `${n} ${median(results[n].map((r) => r.processes))}`).join(', ')}`
-);
+if (startRuns > 0) {
+	console.log(
+		`\nprocesses: ${names.map((n) => `${n} ${median(results[n].map((r) => r.processes))}`).join(', ')}`
+	);
+}
 console.log(missed === 0 ? 'every target met' : `${missed} target(s) NOT MET`);

@@ -107,17 +107,77 @@ async function firstRowIds(browser: Browser, selector: string): Promise<string[]
 	);
 }
 
+/**
+ * From `from`, the longest gap between two animation frames (the main thread
+ * blocked) while `action` runs until `ready` and for half a second after, so
+ * work done just after the condition holds (a chart drawn late) counts too.
+ */
+async function longestFrame(
+	browser: Browser,
+	from: { path: string; ready: Condition },
+	action: Action,
+	ready: Condition,
+	runs: number
+): Promise<number> {
+	const gaps: number[] = [];
+	for (let i = 0; i < runs; i++) {
+		await open(browser, from.path, from.ready);
+		await browser.execute(() => {
+			const w = window as unknown as { __frames?: { longest: number; stop: boolean } };
+			const probe = { longest: 0, stop: false };
+			w.__frames = probe;
+			let last = performance.now();
+			const frame = (now: number) => {
+				probe.longest = Math.max(probe.longest, now - last);
+				last = now;
+				if (!probe.stop) requestAnimationFrame(frame);
+			};
+			requestAnimationFrame(frame);
+		});
+		await timeInPage(browser, action, ready);
+		await new Promise((r) => setTimeout(r, 500));
+		gaps.push(
+			await browser.execute(() => {
+				const probe = (window as unknown as { __frames: { longest: number; stop: boolean } })
+					.__frames;
+				probe.stop = true;
+				return probe.longest;
+			})
+		);
+	}
+	return median(gaps);
+}
+
+/** The scenarios by name, in the order they run. */
+export const SCENARIOS = [
+	'home',
+	'grower',
+	'long-customer',
+	'journal-page',
+	'journal-tab',
+	'save-row',
+	'export',
+	'balances-print',
+	'reports',
+	'pss'
+] as const;
+export type Scenario = (typeof SCENARIOS)[number];
+
+/** Runs the scenarios named in `only` (all of them when not given). */
 export async function runScenarios(
 	app: RunningApp,
 	ids: FixtureIds,
-	runs: number
+	runs: number,
+	only: readonly Scenario[] = SCENARIOS
 ): Promise<Figure[]> {
 	const { browser } = app;
 	const home = { path: '/', ready: HOME_READY };
 	const figures: Figure[] = [];
+	const wanted = new Set(only);
 	// A scenario that fails is reported and counts as a missed target; the
 	// others still run.
-	const attempt = async (name: string, run: () => Promise<void>) => {
+	const attempt = async (name: Scenario, run: () => Promise<void>) => {
+		if (!wanted.has(name)) return;
 		try {
 			await run();
 		} catch (error) {
@@ -131,35 +191,59 @@ export async function runScenarios(
 			{ all: ['[data-testid="statement-row"]'], none: settled }
 		);
 
-	const grower = await step(browser, home, statement(ids.statementCustomer), runs);
-	figures.push({ name: 'grower, 2,000 lines: open', unit: 'ms', ...grower, limit: 1.5 });
+	// Home reached from another screen: its blocks and chart drawn, beside the
+	// same markup put in place; and the longest the window froze meanwhile.
+	await attempt('home', async () => {
+		const customers = {
+			path: '/customers',
+			ready: { all: [`${MAIN} [data-slot="page-header"]`], none: settled }
+		};
+		const shown = await step(browser, customers, fixed({ navigate: '/' }, HOME_READY), runs);
+		figures.push({ name: 'home from the customer list', unit: 'ms', ...shown, limit: 1.5 });
+		const frozen = await longestFrame(browser, customers, { navigate: '/' }, HOME_READY, runs);
+		figures.push({
+			name: 'home: longest frame while drawing',
+			unit: 'ms',
+			value: frozen,
+			baseline: null,
+			limit: null
+		});
+	});
 
-	const before = memory().web;
-	const long = await step(browser, home, statement(ids.longCustomer), runs);
-	figures.push({ name: 'customer, 10,000 lines: open', unit: 'ms', ...long, limit: 1.5 });
-	await open(browser, home.path, home.ready);
-	const growthBefore = memory().web;
-	await timeInPage(
-		browser,
-		{ navigate: `/customers/${ids.longCustomer}` },
-		{
-			all: ['[data-testid="statement-row"]'],
-			none: settled
-		}
-	);
-	figures.push({
-		name: 'customer, 10,000 lines: web process growth',
-		unit: 'MiB',
-		value: Math.max(0, memory().web - Math.min(before, growthBefore)) / 1024,
-		baseline: null,
-		limit: 100
+	await attempt('grower', async () => {
+		const grower = await step(browser, home, statement(ids.statementCustomer), runs);
+		figures.push({ name: 'grower, 2,000 lines: open', unit: 'ms', ...grower, limit: 1.5 });
+	});
+
+	await attempt('long-customer', async () => {
+		await open(browser, home.path, home.ready);
+		const before = memory().web;
+		const long = await step(browser, home, statement(ids.longCustomer), runs);
+		figures.push({ name: 'customer, 10,000 lines: open', unit: 'ms', ...long, limit: 1.5 });
+		await open(browser, home.path, home.ready);
+		const growthBefore = memory().web;
+		await timeInPage(
+			browser,
+			{ navigate: `/customers/${ids.longCustomer}` },
+			{
+				all: ['[data-testid="statement-row"]'],
+				none: settled
+			}
+		);
+		figures.push({
+			name: 'customer, 10,000 lines: web process growth',
+			unit: 'MiB',
+			value: Math.max(0, memory().web - Math.min(before, growthBefore)) / 1024,
+			baseline: null,
+			limit: 100
+		});
 	});
 
 	const journal = {
 		path: '/transactions',
 		ready: { all: ['[data-testid="journal-row"]'], none: settled }
 	};
-	await attempt('journal: page change', async () => {
+	await attempt('journal-page', async () => {
 		const pageChange = await step(
 			browser,
 			journal,
@@ -175,7 +259,7 @@ export async function runScenarios(
 		figures.push({ name: 'journal: page change', unit: 'ms', ...pageChange, limit: 1.2 });
 	});
 
-	await attempt('journal: tab change', async () => {
+	await attempt('journal-tab', async () => {
 		const tabChange = await step(
 			browser,
 			journal,
@@ -191,7 +275,7 @@ export async function runScenarios(
 		figures.push({ name: 'journal: tab change', unit: 'ms', ...tabChange, limit: 1.2 });
 	});
 
-	await attempt('save -> row', async () => {
+	await attempt('save-row', async () => {
 		const saved = await saveToRow(browser, ids.statementCustomer, runs);
 		figures.push({
 			name: 'save a purchase -> row in the journal',
@@ -200,7 +284,7 @@ export async function runScenarios(
 			limit: 1.2
 		});
 	});
-	await attempt('statement export', async () => {
+	await attempt('export', async () => {
 		const exported = await statementExport(browser, ids.longCustomer, runs);
 		figures.push(
 			{
@@ -219,7 +303,7 @@ export async function runScenarios(
 			}
 		);
 	});
-	await attempt('balances print', async () => {
+	await attempt('balances-print', async () => {
 		const printed = await balancesPrint(browser, runs);
 		figures.push({
 			name: `balances print layout, ${printed.lines.toLocaleString('en')} lines`,
@@ -231,13 +315,18 @@ export async function runScenarios(
 		});
 	});
 
-	const reports = await step(
-		browser,
-		home,
-		fixed({ navigate: '/reports' }, { all: [`${MAIN} [data-slot="page-header"]`], none: settled }),
-		runs
-	);
-	figures.push({ name: 'reports page', unit: 'ms', ...reports, limit: null });
+	await attempt('reports', async () => {
+		const reports = await step(
+			browser,
+			home,
+			fixed(
+				{ navigate: '/reports' },
+				{ all: [`${MAIN} [data-slot="page-header"]`], none: settled }
+			),
+			runs
+		);
+		figures.push({ name: 'reports page', unit: 'ms', ...reports, limit: null });
+	});
 
 	// Every screen twice, then the whole program's memory.
 	const screens = [
@@ -251,7 +340,7 @@ export async function runScenarios(
 		'/prices',
 		'/settings'
 	];
-	await attempt('PSS after every screen twice', async () => {
+	await attempt('pss', async () => {
 		for (let round = 0; round < 2; round++) {
 			for (const path of screens) {
 				await browser.url(`${APP_ORIGIN}${path}`);
