@@ -117,6 +117,8 @@ describe('balances printout', () => {
 		assert.equal(totals.length, 2, `total row "${total}"`);
 		for (const t of totals) {
 			assert.ok(Number(t.replace(/\./g, '').replace(',', '.')) > 2 * LARGEST - 1, t);
+			// The summary over the first page shows the same totals whole.
+			assert.ok(text[0].includes(`${t} ₺`), `the summary lacks ${t} ₺`);
 		}
 	});
 
