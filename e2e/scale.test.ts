@@ -39,7 +39,9 @@ before(async () => {
 	assert.match(pty, /^\/dev\/pts\/\d+$/);
 });
 
-after(() => {
+after(async () => {
+	// The theme is the user's choice, kept in the program's storage: later files start as at first start.
+	await browser?.execute(() => localStorage.removeItem('ledgora-theme')).catch(() => {});
 	sim?.kill();
 	// The scale is this test HOME's own: later files start without one.
 	if (process.env.LEDGORA_IN_TEST_ENV === '1') rmSync(settingsFile, { force: true });
@@ -51,6 +53,26 @@ async function fill(selector: string, text: string): Promise<void> {
 	await input.click();
 	await input.clearValue();
 	await input.addValue(text);
+}
+
+/** The first `inner` lies wholly inside the first `outer`, on screen. */
+function within(inner: string, outer: string): Promise<boolean> {
+	return browser.execute(
+		(i: string, o: string) => {
+			const a = document.querySelector(i)?.getBoundingClientRect();
+			const b = document.querySelector(o)?.getBoundingClientRect();
+			if (!a || !b || a.width === 0) return false;
+			return (
+				a.left >= b.left &&
+				a.right <= b.right &&
+				a.top >= b.top &&
+				a.bottom <= b.bottom &&
+				a.right <= window.innerWidth
+			);
+		},
+		inner,
+		outer
+	);
 }
 
 async function liveStatus(status: string, what: string): Promise<void> {
@@ -200,5 +222,64 @@ describe('the scale', () => {
 				['deposit', 1250.5, 'Römork']
 			]
 		);
+	});
+	it('fits at 1280×800 and 940×640 in both themes: the live reading, the header and the button', async () => {
+		for (const [width, height] of [
+			[1280, 800],
+			[940, 640]
+		] as const) {
+			await browser.setWindowSize(width, height);
+			await browser.waitUntil(
+				async () => (await browser.execute(() => window.outerWidth)) === width,
+				{
+					timeout: TIMEOUT,
+					timeoutMsg: `the window never became ${width} wide`
+				}
+			);
+			for (const theme of ['light', 'dark'] as const) {
+				await browser.execute((t: string) => localStorage.setItem('ledgora-theme', t), theme);
+				const shot = (what: string) => `/tmp/scale-${what}-${width}-${theme}.png`;
+
+				await open(browser, '/settings/device');
+				await liveStatus('stable', 'stable');
+				await browser.pause(500);
+				await browser.saveScreenshot(shot('device'));
+				assert.ok(await within('[data-testid="scale-indicator"]', '[data-testid="app-header"]'));
+
+				await open(browser, `/customers/${grower.id}`);
+				await browser.$('#quick-gross').waitForDisplayed({ timeout: TIMEOUT });
+				await browser.$('#quick-gross').click();
+				await browser.keys('F2');
+				await browser.$('form [data-slot="scale-mark"]').waitUntil(
+					async function () {
+						return (await this.getText()) === 'kantardan';
+					},
+					{ timeout: TIMEOUT, timeoutMsg: 'F2 took nothing in the quick row' }
+				);
+				await browser.pause(500);
+				await browser.saveScreenshot(shot('quick-row'));
+				assert.ok(await within('[data-slot="scale-take"] button', 'form[aria-label$="kaydı"]'));
+
+				await browser.keys(['Alt', '1']);
+				const take = browser.$(
+					'//*[@data-slot="dialog-content"]//button[contains(., "Kantardan al")]'
+				);
+				await take.waitForClickable({ timeout: TIMEOUT });
+				await browser.pause(300);
+				await take.click();
+				await browser.$('[data-slot="dialog-content"] [data-slot="scale-mark"]').waitForDisplayed({
+					timeout: TIMEOUT
+				});
+				// A screenshot may catch the frame before the last change is painted.
+				await browser.pause(500);
+				await browser.saveScreenshot(shot('dialog'));
+				assert.ok(
+					await within(
+						'[data-slot="dialog-content"] [data-slot="scale-take"]',
+						'[data-slot="dialog-content"]'
+					)
+				);
+			}
+		}
 	});
 });

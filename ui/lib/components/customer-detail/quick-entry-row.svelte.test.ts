@@ -5,7 +5,20 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { configureApi, type Product } from '$lib/api';
 import { fakeFetch, json } from '$lib/api/fake-fetch';
 import type { Counterparty, RecordableKind } from '$lib/ledger';
+import { scale } from '$lib/scale';
+import { resetFakeNative, weigh } from '$lib/scale/fake-native';
+import { DEFAULT_SETTINGS } from '$lib/scale/reading';
 import QuickEntryRow from './quick-entry-row.svelte';
+
+vi.mock('$lib/native', async (original) => {
+	const fake = await import('$lib/scale/fake-native');
+	return {
+		...(await original<typeof import('$lib/native')>()),
+		isNative: () => true,
+		invoke: fake.fakeInvoke,
+		Channel: fake.FakeChannel
+	};
+});
 
 const FINDIK: Product = {
 	id: 'p1',
@@ -82,4 +95,34 @@ describe('quick entry row', () => {
 			expect(field(label).value).toBe('');
 		}
 	);
+
+	describe('with a scale', () => {
+		const SETTINGS = { ...DEFAULT_SETTINGS, device: '/dev/ttyUSB0' };
+		beforeEach(async () => {
+			resetFakeNative();
+			scale.settings = SETTINGS;
+			await scale.connect(SETTINGS);
+		});
+		afterEach(async () => {
+			await scale.disconnect();
+			scale.settings = null;
+		});
+
+		it('F2 puts the stable weight in "Kilo"; a refusal is said in the row\'s notice', async () => {
+			const { user } = setup('deposit');
+			await waitFor(() => expect(document.activeElement).toBe(field('Kilo')));
+			weigh('-3.5');
+			await user.keyboard('{F2}');
+			await waitFor(() =>
+				expect(notice()).toHaveTextContent('Kantarda geçerli bir brüt ağırlık yok.')
+			);
+			expect(field('Kilo').value).toBe('');
+
+			weigh('1250.5');
+			await user.keyboard('{F2}');
+			await waitFor(() => expect(field('Kilo').value).toBe('1.250,5'));
+			expect(notice()).toBeNull();
+			expect(document.querySelector('[data-slot="scale-mark"]')).toHaveTextContent('kantardan');
+		});
+	});
 });
