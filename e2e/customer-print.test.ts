@@ -280,6 +280,8 @@ describe('customer printouts', () => {
 				const { width, height } = pages[0];
 				assert.ok(near(width, size.width), `${at}: ${width} pt wide`);
 				if ('height' in size) assert.ok(near(height, size.height), `${at}: ${height} pt high`);
+				// A roll feeds only what the slip needs.
+				else assert.ok(height > mm(60) && height < mm(180), `${at}: ${height} pt of roll`);
 				assert.deepEqual(crowdedWords(pageWords(path, 1), width, mm(marginMm) * 0.9), [], at);
 				const slip = folded(text(pages)[0]);
 				for (const part of [

@@ -67,7 +67,7 @@ std::vector<CommandGrant> grants() {
        check_scale_line},
       {"scale_close", {required("device", string())}, check_scale_device},
       // The paper of the page's next print.
-      {"print_paper", {required("paper", string())}, {}},
+      {"print_paper", {required("paper", string()), optional("lengthMm", number())}, {}},
       // Only registered with --automation; the name is checked by the command.
       {"print_to_pdf", {required("fileName", string())}, {}},
       // URL opener.

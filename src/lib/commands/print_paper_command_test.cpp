@@ -35,7 +35,7 @@ TEST(PrintPaper, GivesPortraitPagesWithTheMarginsTheLayoutsAssume) {
   for (const Expected& e : std::vector<Expected>{{PrintPaper::kA4, 210, 297, 12, 12, 16},
                                                  {PrintPaper::kA5, 148, 210, 10, 10, 10},
                                                  {PrintPaper::kRoll80, 80, 210, 4, 4, 4}}) {
-    GtkPageSetup* setup = platform::gtk::page_setup_for(e.paper);
+    GtkPageSetup* setup = platform::gtk::page_setup_for({e.paper});
     EXPECT_NEAR(gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM), e.width, 0.01);
     EXPECT_NEAR(gtk_page_setup_get_paper_height(setup, GTK_UNIT_MM), e.height, 0.01);
     EXPECT_EQ(gtk_page_setup_get_orientation(setup), GTK_PAGE_ORIENTATION_PORTRAIT);
@@ -80,6 +80,47 @@ TEST(PrintPaperCommand, TakesAKnownPaperAndRefusesOthers) {
   auto refused = command->handler(Json{{"paper", "letter"}}, ctx);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message, "print_paper: paper must be a4, a5 or roll80, got \"letter\"");
+}
+
+TEST(PrintPaperCommand, ARollPageIsAsLongAsThePageMeasuredIt) {
+  CommandTable table;
+  commands::register_print_paper(table);
+  NoContext ctx;
+  const auto* command = table.find("print_paper");
+  ASSERT_NE(command, nullptr);
+
+  ASSERT_TRUE(command->handler(Json{{"paper", "roll80"}, {"lengthMm", 132.5}}, ctx).ok());
+  const auto request = platform::gtk::take_next_print_paper();
+  EXPECT_EQ(request.paper, PrintPaper::kRoll80);
+  GtkPageSetup* setup = platform::gtk::page_setup_for(request);
+  EXPECT_NEAR(gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM), 80, 0.01);
+  EXPECT_NEAR(gtk_page_setup_get_paper_height(setup, GTK_UNIT_MM), 132.5, 0.01);
+  g_object_unref(setup);
+  // Taken once: the next print is A4 again.
+  EXPECT_EQ(platform::gtk::take_next_print_paper().paper, PrintPaper::kA4);
+}
+
+TEST(PrintPaperCommand, RefusesALengthForASheetOrOutsideWhatARollTakes) {
+  CommandTable table;
+  commands::register_print_paper(table);
+  NoContext ctx;
+  const auto* command = table.find("print_paper");
+  ASSERT_NE(command, nullptr);
+  struct Case {
+    Json args;
+    const char* message;
+  };
+  for (const auto& [args, message] : std::vector<Case>{
+           {{{"paper", "a5"}, {"lengthMm", 100}}, "print_paper: only roll80 takes a length"},
+           {{{"paper", "roll80"}, {"lengthMm", 10}},
+            "print_paper: lengthMm must be between 40 and 1000"},
+           {{{"paper", "roll80"}, {"lengthMm", 5000}},
+            "print_paper: lengthMm must be between 40 and 1000"}}) {
+    auto refused = command->handler(args, ctx);
+    ASSERT_FALSE(refused.ok()) << args.dump();
+    EXPECT_EQ(refused.error().message, message);
+    EXPECT_EQ(platform::gtk::take_next_print_paper().paper, PrintPaper::kA4) << args.dump();
+  }
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ class PdfPrintTest : public ::testing::Test {
 TEST_F(PdfPrintTest, WritesTheWholePdfOnThePaperNamedBeforeAnswering) {
   load("<p>Bu fiş fatura yerine geçmez.</p>");
   set_pdf_print_view(view_);
-  use_paper_for_next_print(PrintPaper::kA5);
+  use_paper_for_next_print({PrintPaper::kA5});
 
   std::optional<Status> first;
   std::optional<Status> second;

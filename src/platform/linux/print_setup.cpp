@@ -26,9 +26,9 @@ PaperSpec spec_of(PrintPaper paper) {
 }
 
 // Main thread only; consumed by the next print.
-PrintPaper& next_paper() {
-  static PrintPaper paper = PrintPaper::kA4;
-  return paper;
+PaperRequest& next_paper() {
+  static PaperRequest request;
+  return request;
 }
 
 struct PrintState {
@@ -70,7 +70,8 @@ std::optional<PrintPaper> print_paper_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-GtkPageSetup* page_setup_for(PrintPaper paper) {
+GtkPageSetup* page_setup_for(const PaperRequest& request) {
+  const PrintPaper paper = request.paper;
   const PaperSpec spec = spec_of(paper);
   GtkPageSetup* setup = gtk_page_setup_new();
   GtkPaperSize* size = nullptr;
@@ -80,7 +81,7 @@ GtkPageSetup* page_setup_for(PrintPaper paper) {
     size = gtk_paper_size_new("iso_a5");
   } else {
     size = gtk_paper_size_new_custom("ledgora_roll_80mm", "80 mm rulo", spec.width_mm,
-                                     spec.height_mm, GTK_UNIT_MM);
+                                     request.roll_length_mm, GTK_UNIT_MM);
   }
   gtk_page_setup_set_paper_size(setup, size);
   gtk_paper_size_free(size);
@@ -92,9 +93,9 @@ GtkPageSetup* page_setup_for(PrintPaper paper) {
   return setup;
 }
 
-void use_paper_for_next_print(PrintPaper paper) { next_paper() = paper; }
+void use_paper_for_next_print(PaperRequest request) { next_paper() = request; }
 
-PrintPaper take_next_print_paper() { return std::exchange(next_paper(), PrintPaper::kA4); }
+PaperRequest take_next_print_paper() { return std::exchange(next_paper(), PaperRequest{}); }
 
 void attach_print_setup(WebKitWebView* view, GtkWindow* parent) {
   auto* state = new PrintState{parent, nullptr};

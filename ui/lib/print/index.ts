@@ -7,6 +7,7 @@ export {
 	pageHeightMm,
 	pageWidthMm,
 	paperNumber,
+	rollLengthMm,
 	type Paper,
 	type PaperId
 } from './paper';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { cutPages } from './pages';
-import { PAPERS, pageHeightMm } from './paper';
+import { PAPERS, pageHeightMm, rollLengthMm } from './paper';
 
 const rows = (n: number) => Array.from({ length: n }, (_, i) => i + 1);
 const room = { firstMm: 50, nextMm: 100, closingMm: 10, rowMm: 10 };
@@ -53,5 +53,16 @@ describe('pageHeightMm', () => {
 		// 269 mm of A4 between the margins are 252.19 mm laid out; a page that tall prints an empty one after it.
 		expect(pageHeightMm(PAPERS.a4)).toBeCloseTo(251.69, 2);
 		expect(pageHeightMm(PAPERS.a5)).toBeCloseTo(177.63, 2);
+	});
+});
+
+describe('rollLengthMm', () => {
+	it.each([
+		// 93.75 mm laid out are 100 mm of paper, with 4 mm margins above and below and the spare.
+		['a slip', 93.75, 109],
+		['nothing measured (not laid out)', 0, 40],
+		['a list longer than any slip', 5000, 1000]
+	])('%s: %s mm laid out need %s mm of roll', (_, content, length) => {
+		expect(rollLengthMm(PAPERS.roll80, content)).toBe(length);
 	});
 });

@@ -9,7 +9,7 @@ export type PaperId = 'a4' | 'a5' | 'roll80';
 export interface Paper {
 	id: PaperId;
 	widthMm: number;
-	/** A roll's page is as long as the receipt needs; this is that length. */
+	/** A roll's page is as long as its printout (rollLengthMm); this is the longest one page holds. */
 	heightMm: number;
 	topMm: number;
 	sideMm: number;
@@ -32,6 +32,21 @@ const SPARE_MM = 0.5;
 /** The height one printed page may fill, in laid-out millimetres. */
 export function pageHeightMm(paper: Paper): number {
 	return (paper.heightMm - paper.topMm - paper.bottomMm) * LAYOUT_PER_PAPER_MM - SPARE_MM;
+}
+
+/** What a roll's page may be, as the shell takes it. */
+export const ROLL_LENGTH_MM = { min: 40, max: 1000 } as const;
+
+/**
+ * The length of roll paper that holds a printout `contentMm` tall (laid out):
+ * the content on paper, the margins and WebKit's rounding, in whole
+ * millimetres, so a slip does not feed a sheet's worth of blank paper.
+ */
+export function rollLengthMm(paper: Paper, contentMm: number): number {
+	const length = Math.ceil(
+		(contentMm + SPARE_MM) / LAYOUT_PER_PAPER_MM + paper.topMm + paper.bottomMm
+	);
+	return Math.min(ROLL_LENGTH_MM.max, Math.max(ROLL_LENGTH_MM.min, length));
 }
 
 /** The printable width of one page, in laid-out millimetres. */

@@ -2,7 +2,7 @@
 // the platform's print dialog; the afterprint event undoes all of it.
 import { flushSync, mount, unmount, type Component } from 'svelte';
 import { invoke, isNative } from '$lib/native';
-import type { PaperId } from './paper';
+import { PAPERS, pageWidthMm, rollLengthMm, type PaperId } from './paper';
 
 let pending: (() => void) | null = null;
 
@@ -35,6 +35,24 @@ function imagesLoaded(root: ParentNode, timeoutMs = 3000): Promise<void> {
 	]);
 }
 
+// A roll's page is cut to its printout: the document is laid out once off
+// screen at the page's width, with the print typography, and measured.
+function laidOutHeightMm(document: HTMLElement, widthMm: number): number {
+	document.classList.add('print-measure');
+	document.style.width = `${widthMm}mm`;
+	const px = document.getBoundingClientRect().height;
+	document.classList.remove('print-measure');
+	document.style.width = '';
+	return (px * 25.4) / 96;
+}
+
+// What the shell is told of the paper: a roll's with its length.
+function paperRequest(paper: PaperId, root: HTMLElement | null) {
+	if (paper !== 'roll80' || !root) return { paper };
+	const roll = PAPERS.roll80;
+	return { paper, lengthMm: rollLengthMm(roll, laidOutHeightMm(root, pageWidthMm(roll))) };
+}
+
 /** The time the last document took to lay out (mount and render), for benchmarks. */
 export const LAYOUT_MEASURE = 'ledgora:print-layout';
 
@@ -44,7 +62,8 @@ export const LAYOUT_MEASURE = 'ledgora:print-layout';
  * `afterprint` after it; only then is the document removed and the title
  * restored. A print started while one is still pending first cleans up the
  * earlier one. The component's root must be a `.print-document`. WebKit
- * ignores @page sizes, so the shell is told the paper of anything but A4.
+ * ignores @page sizes, so the shell is told the paper of anything but A4, and
+ * a roll's length.
  */
 export async function printDocument<Props extends Record<string, unknown>>(
 	component: Component<Props>,
@@ -72,10 +91,11 @@ export async function printDocument<Props extends Record<string, unknown>>(
 	pending = cleanUp;
 	window.addEventListener('afterprint', cleanUp);
 
-	await imagesLoaded(document.body.querySelector(':scope > .print-document') ?? document);
+	const root = document.body.querySelector<HTMLElement>(':scope > .print-document');
+	await imagesLoaded(root ?? document);
 	await nextFrame();
 	// A newer print took over meanwhile.
 	if (pending !== cleanUp) return;
-	if (paper !== 'a4' && isNative()) await invoke('print_paper', { paper });
+	if (paper !== 'a4' && isNative()) await invoke('print_paper', paperRequest(paper, root));
 	window.print();
 }

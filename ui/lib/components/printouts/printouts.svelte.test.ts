@@ -2,7 +2,15 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { StatementLine } from '$lib/ledger';
 import { printStatement } from './print-statement';
 import { mount, unmount, flushSync } from 'svelte';
+import { printDocument } from '$lib/print';
 import ReceiptPrint from './receipt-print.svelte';
+
+const invoke = vi.hoisted(() => vi.fn(async () => null));
+vi.mock('$lib/native', async (original) => ({
+	...(await original<typeof import('$lib/native')>()),
+	isNative: () => true,
+	invoke
+}));
 
 const NOW = new Date('2026-12-16T09:00:00Z');
 const ORG = { name: 'Karadeniz Fındık', imageUrl: null };
@@ -102,5 +110,48 @@ describe('ReceiptPrint', () => {
 		expect(all).not.toContain('Müşteri');
 		expect(all).not.toContain('Bu fişten sonra');
 		unmount(app);
+	});
+});
+
+describe('printing a receipt', () => {
+	const props = (paper: 'a5' | 'roll80') => ({
+		paper,
+		organization: ORG,
+		title: 'Emanet Fişi',
+		number: 'E-1',
+		stamp: '16.12.2026 12:00',
+		customer: 'Ali Çelik',
+		lines: [{ label: 'Brüt kilo', value: '1.000 kg' }],
+		standing: null
+	});
+
+	beforeEach(() => {
+		invoke.mockClear();
+		vi.spyOn(window, 'print').mockImplementation(() => {});
+		// jsdom lays nothing out: the slip is 354.33 px (93.75 mm) tall once it
+		// is laid out at the roll's width, and nothing while it is hidden.
+		vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (
+			this: HTMLElement
+		) {
+			const laidOut = this.classList.contains('print-measure') && this.style.width === '67.5mm';
+			return { height: laidOut ? 354.33 : 0 } as DOMRect;
+		});
+	});
+	afterEach(() => {
+		window.dispatchEvent(new Event('afterprint'));
+		vi.restoreAllMocks();
+	});
+
+	it('asks for as much roll as the slip needs, not a sheet’s length', async () => {
+		await printDocument(ReceiptPrint, props('roll80'), 'Emanet Fişi E-1', 'roll80');
+		expect(invoke).toHaveBeenCalledWith('print_paper', { paper: 'roll80', lengthMm: 109 });
+		expect(window.print).toHaveBeenCalledOnce();
+		// Measured off screen, then hidden again until it prints.
+		expect(document.querySelector('.print-measure')).toBeNull();
+	});
+
+	it('names a sheet without a length', async () => {
+		await printDocument(ReceiptPrint, props('a5'), 'Emanet Fişi E-1', 'a5');
+		expect(invoke).toHaveBeenCalledWith('print_paper', { paper: 'a5' });
 	});
 });
