@@ -282,4 +282,20 @@ describe('the scale', () => {
 			}
 		}
 	});
+	it('a scale that vanishes is said so in the header and on its page', async () => {
+		await open(browser, '/');
+		await browser
+			.$('[data-testid="scale-indicator"][data-status="stable"]')
+			.waitForDisplayed({ timeout: TIMEOUT });
+		sim?.kill();
+		const indicator = browser.$('[data-testid="scale-indicator"][data-status="off"]');
+		await indicator.waitForDisplayed({ timeout: TIMEOUT, timeoutMsg: 'the weight stayed up' });
+		assert.equal(await indicator.getText(), 'Kantar bağlı değil');
+
+		await indicator.click();
+		await waitForPath(browser, '/settings/device');
+		const error = browser.$('[data-slot="scale-error"]');
+		await error.waitForDisplayed({ timeout: TIMEOUT });
+		assert.match(await error.getText(), /^Kantar bağlantısı koptu/);
+	});
 });
