@@ -68,7 +68,7 @@ export async function axeFindings(browser: Browser): Promise<Finding[]> {
 	await browser.setTimeout({ script: 120_000 });
 	// Sent as the script itself: the page's content policy forbids eval of injected code.
 	await browser.execute(`if (!window.axe) { ${AXE_SOURCE} }`);
-	const found = await browser.executeAsync((done: (found: Finding[] | string) => void) => {
+	const found = await browser.executeAsync<Finding[] | string, []>((done) => {
 		const axe = (window as unknown as { axe: typeof import('axe-core') }).axe;
 		axe
 			.run(document, {
