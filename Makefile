@@ -22,12 +22,14 @@ build: configure
 	@npx svelte-kit sync >/dev/null
 	@cmake --build out
 
-# Types, formatting and lint: svelte-check, Prettier, ESLint and clang-format.
+# Types, formatting and lint: svelte-check over the UI, tsc over the Node-side
+# TypeScript (end-to-end tests, benchmarks, packaging), Prettier, ESLint and clang-format.
 CXX_SOURCES = git ls-files -z -- 'src/*.cpp' 'src/*.h' 'server/*.cpp' 'server/*.h' 'tools/*.cpp' \
   'tools/*.h' 'bench/*.cpp' 'bench/*.h' 'common/*.cpp' 'common/*.h'
 check: configure
 	@npx svelte-kit sync >/dev/null
 	@set -o pipefail; npx svelte-check --tsconfig ./tsconfig.json --fail-on-warnings --output machine | tail -n 3
+	@npx tsc -p tsconfig.node.json
 	@npx prettier --check --log-level warn .
 	@npx eslint --max-warnings 0 .
 	@$(CXX_SOURCES) | xargs -0 clang-format --dry-run --Werror

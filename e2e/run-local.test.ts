@@ -146,7 +146,11 @@ describe('make run', () => {
 		assert.equal(await portOpen(API_PORT), false, `port ${API_PORT} is taken before the test`);
 		const dir = sandbox();
 		// A delay of 0 stands for a machine on which the program takes longer than any fixed delay.
-		const env = { ...process.env, LEDGORA_IN_TEST_ENV: '', LEDGORA_SHOT_DELAY: '0' };
+		const env: NodeJS.ProcessEnv = {
+			...process.env,
+			LEDGORA_IN_TEST_ENV: '',
+			LEDGORA_SHOT_DELAY: '0'
+		};
 		delete env.DISPLAY;
 		const { script, output } = start(dir, env);
 		try {

@@ -250,12 +250,11 @@ describe('the scale', () => {
 				await browser.$('#quick-gross').waitForDisplayed({ timeout: TIMEOUT });
 				await browser.$('#quick-gross').click();
 				await browser.keys('F2');
-				await browser.$('form [data-slot="scale-mark"]').waitUntil(
-					async function () {
-						return (await this.getText()) === 'kantardan';
-					},
-					{ timeout: TIMEOUT, timeoutMsg: 'F2 took nothing in the quick row' }
-				);
+				const mark = browser.$('form [data-slot="scale-mark"]');
+				await mark.waitUntil(async () => (await mark.getText()) === 'kantardan', {
+					timeout: TIMEOUT,
+					timeoutMsg: 'F2 took nothing in the quick row'
+				});
 				await browser.pause(500);
 				await browser.saveScreenshot(shot('quick-row'));
 				assert.ok(await within('[data-slot="scale-take"] button', 'form[aria-label$="kaydı"]'));

@@ -209,8 +209,9 @@ describe('command bridge', () => {
 			}
 		);
 		const outcome = await browser.execute(
-			() => (window as unknown as { __bypass: unknown[] | null }).__bypass
+			() => (window as unknown as { __bypass: [string, string] | null }).__bypass
 		);
+		assert.ok(outcome);
 		assert.equal(outcome[0], 'error');
 		assert.match(outcome[1], /command app_version not allowed outside the main frame/);
 	});
