@@ -2,9 +2,9 @@ import ExcelJS from 'exceljs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { authState } from '$lib/auth/auth-state.svelte';
 import { balanceColumns, balanceExportLines, balancesSheetName } from './balances-export';
-import { exportSheet } from './export-sheet';
+import { ROWS_PER_MESSAGE, exportSheet } from './export-sheet';
 import { exportJobs } from './jobs.svelte';
-import { ExportCancelled, type JobWorker } from './worker-run';
+import { ExportCancelled, SameThreadWorker, type JobWorker } from './worker-run';
 
 // Node has no web view to download into: keep what would be offered.
 const offered = vi.hoisted(() => [] as { data: ArrayBuffer; fileName: string }[]);
@@ -86,6 +86,33 @@ describe('exporting a sheet', () => {
 		await run;
 		expect(exportJobs.list).toEqual([]);
 		expect(offered).toHaveLength(1);
+	});
+
+	it('hands a long sheet to the worker in short messages, every row in order', async () => {
+		// Made in one go, a 10,000-line statement's cells would hold the window.
+		const records = Array.from({ length: 2 * ROWS_PER_MESSAGE + 1 }, (_, i) => i);
+		const sent: number[] = [];
+		const recording = (): JobWorker => {
+			const worker = new SameThreadWorker();
+			const post = worker.postMessage.bind(worker);
+			worker.postMessage = (request) => {
+				if (request.kind === 'rows') sent.push(request.rows.length);
+				post(request);
+			};
+			return worker;
+		};
+		await exportSheet(
+			{
+				fileName: 'uzun',
+				sheetName: 'Kilo',
+				records,
+				columns: [{ header: 'Kilo', value: (n: number) => n, format: 'kilograms' }]
+			},
+			recording
+		);
+		expect(sent).toEqual([ROWS_PER_MESSAGE, ROWS_PER_MESSAGE, 1]);
+		const rows = (await offeredBook()).worksheets[0].getColumn(1).values.slice(2);
+		expect(rows).toEqual(records);
 	});
 
 	it('offers nothing and unlists the export when it is cancelled', async () => {

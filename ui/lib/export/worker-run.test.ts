@@ -107,6 +107,28 @@ describe('writing a sheet in a worker', () => {
 		expect(stopped).toBe(true);
 	});
 
+	it('works out each chunk on a task of its own, so the window’s pending work runs between', async () => {
+		// A timer set while one chunk is made must fire before the next is made.
+		const between: boolean[] = [];
+		let fired = true;
+		function* chunks() {
+			for (let i = 0; i < 4; i++) {
+				between.push(fired);
+				fired = false;
+				setTimeout(() => (fired = true));
+				yield [[i]];
+			}
+		}
+		const source = {
+			head: sheetHead({ sheetName: 'İşlemler', columns: KILO }),
+			total: 4,
+			chunks: chunks()
+		};
+		const bytes = await writeInWorker(source, { start: () => new SameThreadWorker() });
+		expect(new Uint8Array(bytes, 0, 2)).toEqual(new Uint8Array([0x50, 0x4b]));
+		expect(between).toEqual([true, true, true, true]);
+	});
+
 	it('sends the rows a chunk at a time, and no more once cancelled', async () => {
 		const sent: string[] = [];
 		const controller = new AbortController();
