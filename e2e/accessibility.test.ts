@@ -292,6 +292,7 @@ describe('accessibility', () => {
 				'/reports',
 				'/settings/account',
 				'/settings/organization',
+				'/settings/device',
 				// Outside the frame: last, as they are left by loading the program again.
 				'/select-organization',
 				'/reset-password'
