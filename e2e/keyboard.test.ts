@@ -3,7 +3,7 @@
 // needs (deposit, purchase, payment) must fit the budget.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { TIMEOUT, open, waitForPath } from './support/session-app.ts';
+import { TIMEOUT, open, waitForPath, waitForSettled } from './support/session-app.ts';
 import { signedInFile } from './support/signed-in.ts';
 
 let browser: WebdriverIO.Browser;
@@ -123,12 +123,20 @@ describe('keyboard-first entry', () => {
 		await waitFor('the first customers are listed', async () =>
 			browser.execute(() => document.querySelectorAll('[data-command-item]').length > 2)
 		);
-		// Measured once the opening zoom has ended.
-		await browser.pause(300);
-		const before = await box.getLocation('y');
+		// Measured once the opening zoom has ended, however long a busy machine takes over it.
+		await waitForSettled(browser, box);
+		// The top as laid out: WebDriver rounds it, and the opening zoom's end leaves a few
+		// thousandths of a pixel that can round either way.
+		const top = async () =>
+			browser.execute(
+				(el: HTMLElement) => el.getBoundingClientRect().top,
+				(await box) as unknown as HTMLElement
+			);
+		const before = await top();
 		await browser.keys([...grower.name]);
 		await waitFor(`"${grower.name}" is highlighted`, highlighted(grower.name));
-		assert.equal(await box.getLocation('y'), before);
+		const after = await top();
+		assert.ok(Math.abs(after - before) < 0.5, `the palette moved from ${before} to ${after}`);
 		await browser.keys('Enter');
 		await waitForPath(browser, `/customers/${grower.id}`);
 	});
